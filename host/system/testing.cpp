@@ -1,0 +1,145 @@
+#include "host/system/testing.hpp"
+
+#include <map>
+
+
+namespace host {
+namespace {
+
+struct Injection {
+  test::When when;
+  int countdown;
+};
+
+struct State {
+  std::map<std::string, Injection, std::less<>> injections;
+  std::map<std::string, int, std::less<>> calls;
+  std::vector<std::pair<std::string, std::function<int()>>> counters;
+  std::vector<std::function<void()>> resets;
+  bool tracingOn = false;
+  std::vector<std::string> traceFacilities;
+  std::vector<std::string> log;
+  std::map<std::string, std::string, std::less<>> labels;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::string labelKey(std::string_view kind, uint32_t id) {
+  return std::string(kind) + "#" + std::to_string(id);
+}
+
+}  // namespace
+
+namespace test {
+
+void injectFailure(std::string_view name, When when, int n) {
+  state().injections[std::string(name)] = Injection{when, when == When::Nth ? n : 1};
+}
+
+void clearFailures() { state().injections.clear(); }
+
+int callCount(std::string_view name) {
+  auto& c = state().calls;
+  auto it = c.find(name);
+  return it == c.end() ? 0 : it->second;
+}
+
+int liveCount(std::string_view kind) {
+  int n = 0;
+  for (auto& [k, f] : state().counters)
+    if (k == kind) n += f();
+  return n;
+}
+
+int liveTotal() {
+  int n = 0;
+  for (auto& [k, f] : state().counters) n += f();
+  return n;
+}
+
+std::vector<std::string> liveKinds() {
+  std::map<std::string, int> sums;
+  for (auto& [k, f] : state().counters) sums[k] += f();
+  std::vector<std::string> out;
+  for (auto& [k, n] : sums)
+    if (n != 0) out.push_back(k + "=" + std::to_string(n));
+  return out;
+}
+
+void trace(bool on, std::vector<std::string> facilities) {
+  state().tracingOn = on;
+  state().traceFacilities = std::move(facilities);
+}
+
+const std::vector<std::string>& traceLog() { return state().log; }
+
+void clearTrace() { state().log.clear(); }
+
+void label(std::string_view kind, uint32_t id, std::string text) {
+  state().labels[labelKey(kind, id)] = std::move(text);
+}
+
+void resetAll() {
+  State& s = state();
+  s.injections.clear();
+  s.calls.clear();
+  s.tracingOn = false;
+  s.traceFacilities.clear();
+  s.log.clear();
+  s.labels.clear();
+  for (auto& r : s.resets) r();
+}
+
+}  // namespace test
+
+namespace detail {
+
+bool shouldFail(std::string_view name) {
+  State& s = state();
+  auto c = s.calls.find(name);
+  if (c == s.calls.end())
+    s.calls.emplace(std::string(name), 1);
+  else
+    ++c->second;
+  if (s.injections.empty()) return false;
+  auto it = s.injections.find(name);
+  if (it == s.injections.end()) return false;
+  Injection& inj = it->second;
+  if (inj.when == test::When::Always) return true;
+  if (--inj.countdown > 0) return false;
+  s.injections.erase(it);
+  return true;
+}
+
+void registerLiveCounter(std::string kind, std::function<int()> count) {
+  state().counters.emplace_back(std::move(kind), std::move(count));
+}
+
+bool tracing(std::string_view facility) {
+  State& s = state();
+  if (!s.tracingOn) return false;
+  if (s.traceFacilities.empty()) return true;
+  for (auto& f : s.traceFacilities)
+    if (f == facility) return true;
+  return false;
+}
+
+void traceCall(std::string_view facility, std::string_view text) {
+  if (!tracing(facility)) return;
+  state().log.push_back(std::string(facility) + "." + std::string(text));
+}
+
+std::string labelOf(std::string_view kind, uint32_t id) {
+  auto& l = state().labels;
+  auto it = l.find(labelKey(kind, id));
+  return it == l.end() ? labelKey(kind, id) : it->second;
+}
+
+void registerReset(std::function<void()> reset) { state().resets.push_back(std::move(reset)); }
+
+}  // namespace detail
+
+}  // namespace host
