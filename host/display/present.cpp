@@ -1,0 +1,99 @@
+// Presentation of the primary surface: the last image is kept for tests (both backends); the
+// real backend's presenter also draws it into the game window.
+#include <algorithm>
+
+#include "host/display/surface_store.hpp"
+
+namespace host {
+namespace display_internal {
+namespace {
+
+struct PresentState {
+  Surface primary;  // not counted: a released primary simply stops presenting
+  int count = 0;
+  bool exclusive = false;
+  test::Image last;
+  std::unique_ptr<detail::Presenter> presenter;
+};
+
+PresentState& state() {
+  static PresentState s;
+  return s;
+}
+
+void present(Surface primary) {
+  auto px = detail::rawPixels(primary);
+  if (!px) return;
+  PresentState& s = state();
+  ++s.count;
+  s.last.width = px->width;
+  s.last.height = px->height;
+  s.last.layout = px->layout;
+  s.last.pixels.resize(static_cast<size_t>(px->width) * px->height);
+  for (int y = 0; y < px->height; ++y)
+    std::copy_n(px->pixels + static_cast<size_t>(y) * px->pitchPixels, px->width,
+                &s.last.pixels[static_cast<size_t>(y) * px->width]);
+  if (s.presenter && !headless()) s.presenter->present(*px);
+}
+
+}  // namespace
+
+void setCurrentPrimary(Surface primary) { state().primary = primary; }
+
+void presentIfPrimary(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (o && o->kind == SurfaceKind::Primary && s == state().primary) present(s);
+}
+
+void setExclusive(bool on) {
+  PresentState& s = state();
+  s.exclusive = on;
+  if (s.presenter && !headless()) s.presenter->setExclusive(on);
+}
+
+void resetPresentation() {
+  PresentState& s = state();
+  s.primary = Surface();
+  s.count = 0;
+  s.exclusive = false;
+  s.last = test::Image();
+}
+
+}  // namespace display_internal
+
+void representPrimary() {
+  using namespace display_internal;
+  if (surfaceObj(state().primary)) present(state().primary);
+}
+
+namespace detail {
+
+void setPresenter(std::unique_ptr<Presenter> presenter) {
+  display_internal::state().presenter = std::move(presenter);
+  if (display_internal::state().presenter && display_internal::state().exclusive && !headless())
+    display_internal::state().presenter->setExclusive(true);
+}
+
+Rect fitRect(int w, int h, int dw, int dh) {
+  if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return Rect{};
+  // The largest w:h rectangle that fits, computed in integers and centred (black bars around).
+  int64_t fw = dw, fh = static_cast<int64_t>(dw) * h / w;
+  if (fh > dh) {
+    fh = dh;
+    fw = static_cast<int64_t>(dh) * w / h;
+  }
+  const int left = static_cast<int>((dw - fw) / 2), top = static_cast<int>((dh - fh) / 2);
+  return Rect{left, top, left + static_cast<int>(fw), top + static_cast<int>(fh)};
+}
+
+}  // namespace detail
+
+namespace test {
+
+int presentCount() { return display_internal::state().count; }
+const Image& lastPresented() { return display_internal::state().last; }
+bool exclusive() { return display_internal::state().exclusive; }
+
+}  // namespace test
+
+}  // namespace host

@@ -1,0 +1,290 @@
+// Surfaces: creation in the display format, lock, blit (copy, stretch, colour key), fill.
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "host/display/surface_store.hpp"
+#include "host/system/testing.hpp"
+
+namespace host {
+namespace display_internal {
+namespace {
+
+std::function<void(Surface)>& cpuAccessHook() {
+  static std::function<void(Surface)> hook;
+  return hook;
+}
+
+void beforeCpuAccess(Surface s) {
+  if (cpuAccessHook()) cpuAccessHook()(s);
+}
+
+// A rectangle is usable when it is non-empty and lies inside its surface.
+std::optional<Rect> resolveRect(const SurfaceObj& o, std::optional<Rect> r) {
+  if (!r) return Rect{0, 0, o.width, o.height};
+  if (r->left < 0 || r->top < 0 || r->right > o.width || r->bottom > o.height) return std::nullopt;
+  if (r->left >= r->right || r->top >= r->bottom) return std::nullopt;
+  return r;
+}
+
+bool busy(const SurfaceObj& o) { return o.locked || o.textOpen; }
+
+}  // namespace
+
+SurfaceObj::~SurfaceObj() {
+  release(backBuffer);
+  release(zBuffer);
+}
+
+ObjectPool<SurfaceObj, SurfaceTag>& surfaces() {
+  static ObjectPool<SurfaceObj, SurfaceTag> pool("display.surface");
+  return pool;
+}
+
+SurfaceObj* surfaceObj(Surface s) { return surfaces().get(s.handle()); }
+
+Surface makeSurface(SurfaceKind kind, int width, int height) {
+  auto o = std::make_unique<SurfaceObj>();
+  o->kind = kind;
+  o->width = width;
+  o->height = height;
+  o->layout = displayLayout();
+  if (kind != SurfaceKind::ZBuffer) {
+    // Padding is rounded up to whole pixels so that rows stay 16-bit aligned.
+    int pad = std::max(0, startOptions().pitchPaddingBytes);
+    o->pitchPixels = width + (pad + 1) / 2;
+    o->pixels.assign(static_cast<size_t>(o->pitchPixels) * height, 0);
+  }
+  return Surface(surfaces().create(std::move(o)));
+}
+
+}  // namespace display_internal
+
+using namespace display_internal;
+
+PixelFormat pixelFormatOf(PixelLayout layout) {
+  if (layout == PixelLayout::Rgb555) return PixelFormat{{10, 5, 0}, {5, 5, 5}, {0x7C00, 0x03E0, 0x001F}};
+  return PixelFormat{{11, 5, 0}, {5, 6, 5}, {0xF800, 0x07E0, 0x001F}};
+}
+
+PixelLayout displayLayout() { return startOptions().pixels; }
+
+uint16_t packPixel(PixelLayout layout, uint8_t r, uint8_t g, uint8_t b) {
+  const PixelFormat f = pixelFormatOf(layout);
+  const uint8_t v[3] = {r, g, b};
+  uint32_t p = 0;
+  for (int c = 0; c < 3; ++c) p += static_cast<uint32_t>(v[c] >> (8 - f.bits[c])) << f.shift[c];
+  return static_cast<uint16_t>(p);
+}
+
+void unpackPixel(PixelLayout layout, uint16_t pixel, uint8_t& r, uint8_t& g, uint8_t& b) {
+  const PixelFormat f = pixelFormatOf(layout);
+  uint8_t* out[3] = {&r, &g, &b};
+  for (int c = 0; c < 3; ++c) {
+    uint32_t v = (pixel & f.mask[c]) >> f.shift[c];
+    uint32_t wide = v << (8 - f.bits[c]);
+    wide |= wide >> f.bits[c];
+    if (f.bits[c] < 4) wide |= wide >> (2 * f.bits[c]);
+    *out[c] = static_cast<uint8_t>(wide);
+  }
+}
+
+std::optional<Surface> Surface::backBuffer() const {
+  if (detail::shouldFail("display.backBuffer")) return std::nullopt;
+  SurfaceObj* o = surfaceObj(*this);
+  if (!o || !o->backBuffer) return std::nullopt;
+  return addRef(o->backBuffer);
+}
+
+std::optional<SurfaceDesc> Surface::describe() const {
+  SurfaceObj* o = surfaceObj(*this);
+  if (!o || detail::shouldFail("display.describe")) return std::nullopt;
+  const PixelFormat f = pixelFormatOf(o->layout);
+  SurfaceDesc d;
+  d.width = o->width;
+  d.height = o->height;
+  d.pitchBytes = o->pitchPixels * 2;
+  d.bitsPerPixel = o->kind == SurfaceKind::ZBuffer ? o->depthBits : 16;
+  d.redMask = f.mask[0];
+  d.greenMask = detail::shouldFail("display.describe.emptyMask") ? 0 : f.mask[1];
+  d.blueMask = f.mask[2];
+  return d;
+}
+
+std::optional<LockedPixels> Surface::lock() {
+  SurfaceObj* o = surfaceObj(*this);
+  if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
+  if (detail::shouldFail("display.lock")) return std::nullopt;
+  beforeCpuAccess(*this);
+  o->locked = true;
+  return LockedPixels{o->pixels.data(), o->pitchPixels * 2};
+}
+
+Status Surface::unlock() {
+  SurfaceObj* o = surfaceObj(*this);
+  if (!o) return Status::InvalidObject;
+  if (!o->locked) return Status::Failed;
+  o->locked = false;
+  ++o->cpuVersion;
+  return Status::Ok;
+}
+
+Status Surface::setColorKey(uint16_t key) {
+  SurfaceObj* o = surfaceObj(*this);
+  if (!o) return Status::InvalidObject;
+  o->colorKey = key;
+  return Status::Ok;
+}
+
+Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rect> srcRect, unsigned flags) {
+  SurfaceObj* d = surfaceObj(*this);
+  SurfaceObj* s = surfaceObj(src);
+  if (!d || !s) return Status::InvalidObject;
+  if (d->kind == SurfaceKind::ZBuffer || s->kind == SurfaceKind::ZBuffer) return Status::Unsupported;
+  if (busy(*d) || busy(*s)) return Status::Failed;
+  auto dr = resolveRect(*d, dstRect);
+  auto sr = resolveRect(*s, srcRect);
+  if (!dr || !sr) return Status::InvalidArgument;
+  beforeCpuAccess(src);
+  if (!(src == *this)) beforeCpuAccess(*this);
+
+  const int dw = dr->width(), dh = dr->height(), sw = sr->width(), sh = sr->height();
+  // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
+  std::vector<uint16_t> copy;
+  const uint16_t* from = s->pixels.data();
+  int fromPitch = s->pitchPixels;
+  int fromLeft = sr->left, fromTop = sr->top;
+  if (s == d) {
+    copy.resize(static_cast<size_t>(sw) * sh);
+    for (int y = 0; y < sh; ++y)
+      std::copy_n(&s->pixels[static_cast<size_t>(sr->top + y) * s->pitchPixels + sr->left], sw, &copy[static_cast<size_t>(y) * sw]);
+    from = copy.data();
+    fromPitch = sw;
+    fromLeft = fromTop = 0;
+  }
+  const bool keyed = (flags & BlitKeySource) && s->colorKey;
+  const uint16_t key = s->colorKey.value_or(0);
+  for (int y = 0; y < dh; ++y) {
+    const int sy = fromTop + static_cast<int>(static_cast<int64_t>(y) * sh / dh);
+    const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch;
+    uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
+    for (int x = 0; x < dw; ++x) {
+      const uint16_t p = srow[fromLeft + static_cast<int>(static_cast<int64_t>(x) * sw / dw)];
+      if (keyed && p == key) continue;
+      drow[x] = p;
+    }
+  }
+  ++d->cpuVersion;
+  presentIfPrimary(*this);
+  return Status::Ok;
+}
+
+Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
+  SurfaceObj* d = surfaceObj(*this);
+  if (!d) return Status::InvalidObject;
+  if (d->kind == SurfaceKind::ZBuffer) return Status::Unsupported;
+  if (busy(*d)) return Status::Failed;
+  auto dr = resolveRect(*d, dstRect);
+  if (!dr) return Status::InvalidArgument;
+  beforeCpuAccess(*this);
+  for (int y = dr->top; y < dr->bottom; ++y)
+    std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
+  ++d->cpuVersion;
+  presentIfPrimary(*this);
+  return Status::Ok;
+}
+
+Status Surface::attach(Surface zBuffer) {
+  SurfaceObj* o = surfaceObj(*this);
+  SurfaceObj* z = surfaceObj(zBuffer);
+  if (!o || !z) return Status::InvalidObject;
+  if (z->kind != SurfaceKind::ZBuffer || o->kind == SurfaceKind::ZBuffer) return Status::InvalidArgument;
+  if (detail::shouldFail("display.attach")) return Status::Failed;
+  release(o->zBuffer);
+  o->zBuffer = addRef(zBuffer);
+  return Status::Ok;
+}
+
+Status Surface::restore() { return surfaceObj(*this) ? Status::Ok : Status::InvalidObject; }
+
+Surface addRef(Surface s) { return Surface(surfaces().addRef(s.handle())); }
+void release(Surface& s) { surfaces().release(s.handle()); }
+
+namespace detail {
+
+std::optional<SurfaceAccess> rawPixels(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
+  return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
+}
+
+std::optional<SurfaceAccess> beginCpuWork(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
+  beforeCpuAccess(s);
+  o->textOpen = true;
+  return rawPixels(s);
+}
+
+void endCpuWork(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || !o->textOpen) return;
+  o->textOpen = false;
+  ++o->cpuVersion;
+  presentIfPrimary(s);
+}
+
+void setCpuAccessHook(std::function<void(Surface)> hook) { cpuAccessHook() = std::move(hook); }
+
+uint64_t cpuVersion(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o ? o->cpuVersion : 0;
+}
+
+Surface attachedZBuffer(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o ? o->zBuffer : Surface();
+}
+
+int zBufferDepth(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o && o->kind == SurfaceKind::ZBuffer ? o->depthBits : 0;
+}
+
+}  // namespace detail
+
+namespace test {
+
+Image pixels(Surface s) {
+  Image img;
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->kind == SurfaceKind::ZBuffer) return img;
+  img.width = o->width;
+  img.height = o->height;
+  img.layout = o->layout;
+  img.pixels.resize(static_cast<size_t>(o->width) * o->height);
+  for (int y = 0; y < o->height; ++y)
+    std::copy_n(&o->pixels[static_cast<size_t>(y) * o->pitchPixels], o->width, &img.pixels[static_cast<size_t>(y) * o->width]);
+  return img;
+}
+
+bool locked(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o && o->locked;
+}
+
+std::optional<uint16_t> colorKey(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o ? o->colorKey : std::nullopt;
+}
+
+SurfaceKind kind(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o ? o->kind : SurfaceKind::Offscreen;
+}
+
+int refCount(Surface s) { return surfaces().refCount(s.handle()); }
+
+}  // namespace test
+
+}  // namespace host

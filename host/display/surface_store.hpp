@@ -1,0 +1,44 @@
+// Internal to host/display: the surface objects behind the handles.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/display/display.hpp"
+#include "host/display/display_detail.hpp"
+#include "host/system/handle.hpp"
+
+namespace host::display_internal {
+
+struct SurfaceObj {
+  SurfaceKind kind = SurfaceKind::Offscreen;
+  int width = 0;
+  int height = 0;
+  int pitchPixels = 0;
+  PixelLayout layout = PixelLayout::Rgb565;
+  std::vector<uint16_t> pixels;  // pitchPixels * height; empty for a Z-buffer
+  bool locked = false;
+  bool textOpen = false;
+  std::optional<uint16_t> colorKey;
+  int depthBits = 0;       // Z-buffer only
+  Surface backBuffer;      // primary -> its back buffer (counted)
+  Surface zBuffer;         // back buffer -> attached Z-buffer (counted)
+  uint64_t cpuVersion = 0;
+  ~SurfaceObj();
+};
+
+ObjectPool<SurfaceObj, SurfaceTag>& surfaces();
+SurfaceObj* surfaceObj(Surface s);
+
+// A new surface in the display format; pixels zeroed; the locked pitch carries the padding
+// the start options ask for.
+Surface makeSurface(SurfaceKind kind, int width, int height);
+
+// The primary that presentation shows (the latest one created and still alive).
+void setCurrentPrimary(Surface primary);
+void presentIfPrimary(Surface s);
+void resetPresentation();
+void setExclusive(bool on);
+
+}  // namespace host::display_internal

@@ -1,0 +1,133 @@
+// Blit, stretch, colour key and fill against expected pixels, in both pixel layouts and with
+// padded and unpadded pitches.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "host/display/display.hpp"
+#include "host/system/testing.hpp"
+
+namespace {
+
+using host::Rect;
+using host::Surface;
+
+struct Setup : testing::TestWithParam<std::tuple<host::PixelLayout, int>> {
+  void SetUp() override {
+    host::StartOptions o;
+    o.pixels = std::get<0>(GetParam());
+    o.pitchPaddingBytes = std::get<1>(GetParam());
+    host::test::restart(host::Backend::Headless, o);
+    display = host::Display::create();
+  }
+  // A w x h surface whose pixel (x, y) holds 100*y + x + 1 (never 0).
+  Surface pattern(int w, int h) {
+    Surface s = *display.createOffscreen(w, h, host::MemoryHint::System);
+    auto px = s.lock();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px->pixels[y * px->pitchBytes / 2 + x] = static_cast<uint16_t>(100 * y + x + 1);
+    s.unlock();
+    return s;
+  }
+  host::Display display;
+};
+
+TEST_P(Setup, PitchDescribesRowsAndPaddingIsNeverDrawn) {
+  Surface s = *display.createOffscreen(5, 3, host::MemoryHint::System);
+  auto d = s.describe();
+  ASSERT_TRUE(d);
+  EXPECT_GE(d->pitchBytes, 10 + std::get<1>(GetParam()));
+  EXPECT_EQ(d->pitchBytes % 2, 0);
+  auto px = s.lock();
+  ASSERT_TRUE(px);
+  EXPECT_EQ(px->pitchBytes, d->pitchBytes);
+  EXPECT_FALSE(s.lock()) << "a second lock";
+  EXPECT_EQ(s.fill(std::nullopt, 1), host::Status::Failed) << "fill while locked";
+  s.unlock();
+  ASSERT_TRUE(host::ok(s.fill(std::nullopt, 0x1234)));
+  px = s.lock();
+  for (int y = 0; y < 3; ++y)
+    for (int b = 10; b < px->pitchBytes; b += 2) EXPECT_EQ(px->pixels[y * px->pitchBytes / 2 + b / 2], 0) << "padding";
+  s.unlock();
+}
+
+TEST_P(Setup, BlitTable) {
+  struct Case {
+    const char* name;
+    std::optional<Rect> dst, src;
+    unsigned flags;
+    std::optional<uint16_t> key;
+    // expected destination (4x4, all 0 except where the list says)
+    std::vector<std::tuple<int, int, uint16_t>> expect;
+  };
+  const std::vector<Case> cases = {
+      {"copy sub-rectangle", Rect{1, 1, 3, 2}, Rect{2, 0, 4, 1}, 0, {}, {{1, 1, 3}, {2, 1, 4}}},
+      {"stretch 2x2 up to 4x4", std::nullopt, Rect{0, 0, 2, 2}, 0, {},
+       {{0, 0, 1}, {1, 0, 1}, {2, 0, 2}, {3, 0, 2}, {0, 1, 1}, {1, 1, 1}, {2, 1, 2}, {3, 1, 2},
+        {0, 2, 101}, {1, 2, 101}, {2, 2, 102}, {3, 2, 102}, {0, 3, 101}, {1, 3, 101}, {2, 3, 102}, {3, 3, 102}}},
+      {"shrink 4x4 to 2x2 takes every other pixel", Rect{0, 0, 2, 2}, std::nullopt, 0, {},
+       {{0, 0, 1}, {1, 0, 3}, {0, 1, 201}, {1, 1, 203}}},
+      {"key skips the key colour", Rect{0, 0, 2, 1}, Rect{0, 0, 2, 1}, host::BlitKeySource, 2, {{0, 0, 1}}},
+      {"key ignored without the flag", Rect{0, 0, 2, 1}, Rect{0, 0, 2, 1}, host::BlitWait, 2, {{0, 0, 1}, {1, 0, 2}}},
+      {"key tested on the sampled source pixel when stretching", Rect{0, 0, 4, 1}, Rect{0, 0, 2, 1},
+       host::BlitKeySource, 1, {{2, 0, 2}, {3, 0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface src = pattern(4, 4);
+    if (c.key) src.setColorKey(*c.key);
+    Surface dst = *display.createOffscreen(4, 4, host::MemoryHint::System);
+    ASSERT_EQ(dst.blit(c.dst, src, c.src, c.flags), host::Status::Ok);
+    auto img = host::test::pixels(dst);
+    std::vector<uint16_t> want(16, 0);
+    for (auto [x, y, v] : c.expect) want[y * 4 + x] = v;
+    EXPECT_EQ(img.pixels, want);
+    host::release(src);
+    host::release(dst);
+  }
+}
+
+TEST_P(Setup, FillAndRefusedRectangles) {
+  Surface s = pattern(4, 3);
+  ASSERT_EQ(s.fill(Rect{1, 1, 3, 3}, 0xABCD), host::Status::Ok);
+  auto img = host::test::pixels(s);
+  EXPECT_EQ(img.at(0, 1), 101);
+  EXPECT_EQ(img.at(1, 1), 0xABCD);
+  EXPECT_EQ(img.at(2, 2), 0xABCD);
+  EXPECT_EQ(img.at(3, 2), 204);
+  Surface other = pattern(2, 2);
+  for (Rect bad : {Rect{0, 0, 0, 1}, Rect{-1, 0, 1, 1}, Rect{0, 0, 5, 1}, Rect{2, 2, 1, 3}, Rect{0, 0, 1, 4}}) {
+    EXPECT_EQ(s.fill(bad, 1), host::Status::InvalidArgument);
+    EXPECT_EQ(s.blit(bad, other, std::nullopt, 0), host::Status::InvalidArgument);
+    EXPECT_EQ(other.blit(std::nullopt, s, bad, 0), host::Status::InvalidArgument);
+  }
+  EXPECT_EQ(host::test::pixels(s).at(0, 0), 1) << "refused operations change nothing";
+}
+
+TEST_P(Setup, OverlappingBlitWithinOneSurfaceReadsTheOriginal) {
+  Surface s = pattern(4, 1);
+  ASSERT_EQ(s.blit(Rect{1, 0, 4, 1}, s, Rect{0, 0, 3, 1}, 0), host::Status::Ok);
+  EXPECT_EQ(host::test::pixels(s).pixels, (std::vector<uint16_t>{1, 1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Setup,
+                         testing::Combine(testing::Values(host::PixelLayout::Rgb565, host::PixelLayout::Rgb555),
+                                          testing::Values(0, 6, 3)));
+
+TEST(Surfaces, ReleasedAndNullSurfacesFailHarmlessly) {
+  host::Display d = host::Display::create();
+  Surface a = *d.createOffscreen(2, 2, host::MemoryHint::System);
+  Surface stale = a;
+  host::release(a);
+  EXPECT_FALSE(a);
+  Surface b = *d.createOffscreen(2, 2, host::MemoryHint::System);
+  EXPECT_EQ(stale.fill(std::nullopt, 1), host::Status::InvalidObject);
+  EXPECT_EQ(b.blit(std::nullopt, stale, std::nullopt, 0), host::Status::InvalidObject);
+  EXPECT_EQ(Surface().blit(std::nullopt, b, std::nullopt, 0), host::Status::InvalidObject);
+  EXPECT_FALSE(stale.lock());
+  EXPECT_FALSE(stale.describe());
+  host::release(stale);  // a dead handle: nothing happens
+  EXPECT_EQ(host::test::liveCount("display.surface"), 1);
+}
+
+}  // namespace
