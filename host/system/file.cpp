@@ -29,13 +29,6 @@ bool entryExists(const std::string& path) {
 
 unsigned char foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
-bool equalFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // The first entry of `folder` in byte order that matches `name` with ASCII letters folded.
 std::optional<std::string> findFolded(const std::string& folder, std::string_view name) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -43,7 +36,7 @@ std::optional<std::string> findFolded(const std::string& folder, std::string_vie
   std::optional<std::string> best;
   while (const dirent* e = ::readdir(dir)) {
     std::string_view entry(e->d_name);
-    if (equalFolded(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    if (detail::equalsIgnoringAsciiCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
   }
   ::closedir(dir);
   return best;
@@ -181,6 +174,13 @@ Status File::close() {
   fd_ = -1;
   --openFiles();
   return r == 0 ? Status::Ok : Status::IoError;
+}
+
+bool detail::equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i]))) return false;
+  return true;
 }
 
 std::optional<std::string> detail::readWholeFile(const std::string& path) {

@@ -65,6 +65,9 @@ class File {
 };
 
 namespace detail {
+// True when a and b are equal with ASCII letters folded (other bytes compare exactly).
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The whole content of a regular file at an already resolved path; empty when it cannot be
 // read. Used by readers that keep their own failure injection (the profile reader).
 std::optional<std::string> readWholeFile(const std::string& path);
