@@ -1,0 +1,191 @@
+// The real backend of host/window on SDL2: the window, key events mapped onto virtual-key
+// codes, the close request, focus loss, the cursor, text input and joystick 1.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "host/system/message_box.hpp"
+#include "host/window/native.hpp"
+#include "host/window/window_detail.hpp"
+
+namespace host::detail {
+namespace {
+
+struct SdlState {
+  bool videoTried = false;
+  bool videoUp = false;
+  bool joystickTried = false;
+  SDL_Joystick* joystick = nullptr;
+  std::set<int> down;  // virtual keys reported down and not yet up
+};
+
+SdlState& sdl() {
+  static SdlState s;
+  return s;
+}
+
+bool ensureVideo() {
+  SdlState& s = sdl();
+  if (s.videoTried) return s.videoUp;
+  s.videoTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "host: cannot open the display (%s); set HOST_BACKEND=headless to run without one\n",
+                 SDL_GetError());
+    return false;
+  }
+  s.videoUp = true;
+  return true;
+}
+
+// Layout-aware key codes onto the platform's virtual-key codes; 0 for keys the game never sees.
+int virtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return 0x70 + (k - SDLK_F1);
+  switch (k) {
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_RETURN: return 0x0D;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_TAB: return 0x09;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    default: return 0;
+  }
+}
+
+void key(Window w, MessageType type, int vk, bool repeat) {
+  Message m;
+  m.type = type;
+  m.window = w;
+  m.vk = vk;
+  m.repeat = repeat;
+  enqueueInput(m);
+}
+
+void closeAtExit() {
+  SdlState& s = sdl();
+  if (s.joystick) SDL_JoystickClose(s.joystick);
+  s.joystick = nullptr;
+  SDL_Quit();
+}
+
+// The game's real message box. A topmost box stands over the game window while that is shown;
+// with no display SDL cannot show it and message_box writes it to standard error instead.
+bool showSdlBox(const std::string& text, const std::string& caption, BoxStyle style) {
+  SDL_Window* parent = nullptr;
+  Window game = gameWindow();
+  if (style == BoxStyle::Topmost && game && windowRecord(game)->shown) parent = nativeWindow(game);
+  return SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent) == 0;
+}
+
+// Installed before main, so that even the box refusing a second instance (shown before any
+// window exists) is SDL's own.
+const bool boxInstalled = (setMessageBoxHook(showSdlBox), true);
+
+}  // namespace
+
+bool sdlCreateWindow(WindowRecord& record, const std::string& titleUtf8) {
+  if (!ensureVideo()) return false;
+  // The full-screen mode is emulated: a borderless window over the whole desktop, never a mode
+  // change. GL-capable when the system offers GL, so the renderer may draw into it.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), record.x, record.y, record.width, record.height,
+                                   flags | SDL_WINDOW_OPENGL);
+  if (!w) w = SDL_CreateWindow(titleUtf8.c_str(), record.x, record.y, record.width, record.height, flags);
+  if (!w) {
+    std::fprintf(stderr, "host: cannot create the window (%s)\n", SDL_GetError());
+    return false;
+  }
+  static const bool exitHandler = (std::atexit(closeAtExit), true);
+  (void)exitHandler;
+  record.native = w;
+  record.nativeId = SDL_GetWindowID(w);
+  return true;
+}
+
+void sdlDestroyWindow(WindowRecord& record) {
+  SDL_DestroyWindow(record.native);
+  record.native = nullptr;
+  record.nativeId = 0;
+}
+
+void sdlShowWindow(WindowRecord& record, bool show) {
+  if (show) {
+    SDL_ShowWindow(record.native);
+    SDL_RaiseWindow(record.native);
+  } else {
+    SDL_HideWindow(record.native);
+  }
+}
+
+void sdlStopTextInput() {
+  if (sdl().videoUp) SDL_StopTextInput();
+}
+
+void sdlShowCursor(bool show) {
+  if (sdl().videoUp) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void sdlPumpEvents() {
+  SdlState& s = sdl();
+  if (!s.videoUp) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        int vk = virtualKey(e.key.keysym.sym);
+        if (!vk) break;
+        bool pressed = e.type == SDL_KEYDOWN;
+        if (pressed) s.down.insert(vk); else s.down.erase(vk);
+        key(windowForNativeId(e.key.windowID), pressed ? MessageType::KeyDown : MessageType::KeyUp, vk,
+            pressed && e.key.repeat != 0);
+        break;
+      }
+      case SDL_WINDOWEVENT: {
+        Window w = windowForNativeId(e.window.windowID);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          key(w, MessageType::Close, 0, false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys released while another window has the focus would stay down otherwise.
+          for (int vk : s.down) key(w, MessageType::KeyUp, vk, false);
+          s.down.clear();
+        }
+        break;
+      }
+      case SDL_QUIT:
+        key(inputWindow(), MessageType::Close, 0, false);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+Status sdlPollJoystick(JoyState& out) {
+  SdlState& s = sdl();
+  // Joystick 1 is the first joystick attached when the game first asks for it.
+  if (!s.joystickTried) {
+    s.joystickTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) s.joystick = SDL_JoystickOpen(0);
+  }
+  if (!s.joystick) return Status::NotFound;
+  SDL_JoystickUpdate();
+  if (!SDL_JoystickGetAttached(s.joystick)) return Status::NotFound;
+  out.x = static_cast<uint32_t>(SDL_JoystickGetAxis(s.joystick, 0) + 32768);
+  out.y = static_cast<uint32_t>(SDL_JoystickGetAxis(s.joystick, 1) + 32768);
+  int buttons = SDL_JoystickNumButtons(s.joystick);
+  for (int i = 0; i < buttons && i < 32; ++i)
+    if (SDL_JoystickGetButton(s.joystick, i)) out.buttons |= 1u << i;
+  return Status::Ok;
+}
+
+}  // namespace host::detail

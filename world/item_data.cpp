@@ -1,0 +1,3 @@
+#include "world/item_data.hpp"
+
+ItemData g_ItemData;
