@@ -16,8 +16,9 @@ struct DisplayObj {
 };
 
 ObjectPool<DisplayObj, DisplayTag>& displays() {
-  static ObjectPool<DisplayObj, DisplayTag> pool("display.display");
-  return pool;
+  // Never destroyed: objects still alive at exit release each other through it.
+  static auto* pool = new ObjectPool<DisplayObj, DisplayTag>("display.display");
+  return *pool;
 }
 
 constexpr int kMaxSide = 4096;

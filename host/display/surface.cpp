@@ -37,8 +37,9 @@ SurfaceObj::~SurfaceObj() {
 }
 
 ObjectPool<SurfaceObj, SurfaceTag>& surfaces() {
-  static ObjectPool<SurfaceObj, SurfaceTag> pool("display.surface");
-  return pool;
+  // Never destroyed: objects still alive at exit release each other through it.
+  static auto* pool = new ObjectPool<SurfaceObj, SurfaceTag>("display.surface");
+  return *pool;
 }
 
 SurfaceObj* surfaceObj(Surface s) { return surfaces().get(s.handle()); }
