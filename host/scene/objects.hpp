@@ -1,0 +1,179 @@
+// Internal: the objects behind the scene's handles and the pools that own them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/scene/render_backend.hpp"
+#include "host/scene/scene.hpp"
+#include "host/system/handle.hpp"
+
+namespace host::scene::detail {
+
+struct ApiObj {};
+
+struct DeviceObj {
+  DeviceBinding binding;
+  Quality quality;
+  TextureFilter filter = TextureFilter::Nearest;
+  uint32_t renderMode = 0;
+  int bufferCount = 1;
+};
+
+struct FrameObj {
+  Handle<FrameTag> self;
+  Handle<FrameTag> parent;  // not counted: the parent holds the reference to this child
+  std::vector<Handle<FrameTag>> children;  // counted
+  std::vector<Visual> visuals;             // counted
+  std::vector<std::pair<DestroyCallback, void*>> destroyCallbacks;
+  std::string name;
+  uint64_t nameSeq = 0;  // when the name was received; the earliest wins a lookup
+  Mat4 local;
+  Vec3 rotationAxis;  // in the frame's own coordinates
+  float rotationAngle = 0;
+  uint32_t background = 0;
+  ~FrameObj();
+};
+
+struct UserVisualObj {
+  UserVisualCallback callback = nullptr;
+  void* arg = nullptr;
+};
+
+struct MeshBuilderObj {
+  std::shared_ptr<MeshData> data = std::make_shared<MeshData>();
+  bool perspective = false;
+  std::optional<Quality> quality;
+};
+
+struct FaceObj {
+  std::shared_ptr<MeshData> data;
+  uint32_t index = 0;
+};
+
+struct FaceArrayObj {
+  std::shared_ptr<MeshData> data;
+};
+
+struct MaterialObj {
+  MaterialData data;
+};
+
+struct TextureObj {
+  TextureData data;
+};
+
+// Keys of one animated frame. Times increase strictly within each list.
+struct AnimationTrack {
+  Handle<FrameTag> frame;  // not counted: a destroyed frame drops out
+  std::vector<std::pair<float, Quat>> rotations;
+  std::vector<std::pair<float, Vec3>> scales;
+  std::vector<std::pair<float, Vec3>> positions;
+  std::vector<std::pair<float, Mat4>> matrices;
+  // The frame's loaded transform split into scale, rotation and translation.
+  Vec3 restScale{1, 1, 1};
+  Mat4 restRotation;
+  Vec3 restTranslation;
+};
+
+struct AnimationSetObj {
+  std::vector<AnimationTrack> tracks;
+};
+
+struct ViewportObj {
+  Handle<DeviceTag> device;  // counted
+  Handle<FrameTag> camera;   // counted
+  int x = 0, y = 0, w = 0, h = 0;
+  float field = 0.5f, front = 1.0f, back = 100.0f;
+  ~ViewportObj();
+};
+
+struct Viewport3DObj {
+  Handle<ViewportTag> viewport;  // counted
+  ~Viewport3DObj();
+};
+
+// Declared so that an object's pool outlives every pool whose objects refer to it.
+struct Pools {
+  ObjectPool<ApiObj, ApiTag> apis{"scene.api"};
+  ObjectPool<DeviceObj, DeviceTag> devices{"scene.device"};
+  ObjectPool<TextureObj, TextureTag> textures{"scene.texture"};
+  ObjectPool<MaterialObj, MaterialTag> materials{"scene.material"};
+  ObjectPool<MeshBuilderObj, MeshBuilderTag> meshes{"scene.meshBuilder"};
+  ObjectPool<FaceObj, FaceTag> faces{"scene.face"};
+  ObjectPool<FaceArrayObj, FaceArrayTag> faceArrays{"scene.faceArray"};
+  ObjectPool<UserVisualObj, UserVisualTag> userVisuals{"scene.userVisual"};
+  ObjectPool<FrameObj, FrameTag> frames{"scene.frame"};
+  ObjectPool<AnimationSetObj, AnimationSetTag> animationSets{"scene.animationSet"};
+  ObjectPool<ViewportObj, ViewportTag> viewports{"scene.viewport"};
+  ObjectPool<Viewport3DObj, Viewport3DTag> viewport3ds{"scene.viewport3d"};
+  uint64_t nameCounter = 0;
+  bool resetting = false;  // a test reset destroys without running destroy callbacks
+
+  Pools() = default;
+  Pools(const Pools&) = delete;
+  Pools& operator=(const Pools&) = delete;
+  ~Pools() { clearAll(); }
+  // Drops every object, referring pools first, without destroy callbacks.
+  void clearAll();
+};
+
+Pools& pools();
+
+template <class Tag>
+auto& pool();
+template <> inline auto& pool<ApiTag>() { return pools().apis; }
+template <> inline auto& pool<DeviceTag>() { return pools().devices; }
+template <> inline auto& pool<TextureTag>() { return pools().textures; }
+template <> inline auto& pool<MaterialTag>() { return pools().materials; }
+template <> inline auto& pool<MeshBuilderTag>() { return pools().meshes; }
+template <> inline auto& pool<FaceTag>() { return pools().faces; }
+template <> inline auto& pool<FaceArrayTag>() { return pools().faceArrays; }
+template <> inline auto& pool<UserVisualTag>() { return pools().userVisuals; }
+template <> inline auto& pool<FrameTag>() { return pools().frames; }
+template <> inline auto& pool<AnimationSetTag>() { return pools().animationSets; }
+template <> inline auto& pool<ViewportTag>() { return pools().viewports; }
+template <> inline auto& pool<Viewport3DTag>() { return pools().viewport3ds; }
+
+template <class Tag>
+auto* get(Handle<Tag> h) {
+  return pool<Tag>().get(h);
+}
+template <class Tag>
+void releaseHandle(Handle<Tag>& h) {
+  pool<Tag>().release(h);
+}
+template <class Tag>
+Handle<Tag> addRefHandle(Handle<Tag> h) {
+  return pool<Tag>().addRef(h);
+}
+
+template <class Tag>
+const std::string& kindOf(Handle<Tag>) {
+  return pool<Tag>().kind();
+}
+
+template <class R, class Tag>
+R wrap(Handle<Tag> h) {
+  R r;
+  r.handle = h;
+  return r;
+}
+
+inline FrameObj* frame(const Frame& f) { return get(f.handle); }
+
+// World matrix W(F) = L(F)·W(parent).
+Mat4 worldOf(const FrameObj& f);
+
+// Mesh content for the model loader and tests.
+MeshData* meshData(const MeshBuilder& m);
+SceneMaterial newMaterial(const MaterialData& data);
+// A texture read through the texture loader; null when its file cannot be read.
+SceneTexture loadTexture(const std::string& path);
+
+void addVisualRef(const Visual& v);
+void releaseVisual(Visual& v);
+
+}  // namespace host::scene::detail

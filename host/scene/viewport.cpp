@@ -1,0 +1,283 @@
+// Viewports: camera, field, clipping planes, projection, clear and the render walk.
+#include <algorithm>
+
+#include "host/scene/objects.hpp"
+#include "host/system/testing.hpp"
+
+namespace host::scene {
+
+using namespace detail;
+using host::detail::shouldFail;
+
+namespace detail {
+
+ViewportObj::~ViewportObj() {
+  releaseHandle(device);
+  releaseHandle(camera);
+}
+
+Viewport3DObj::~Viewport3DObj() { releaseHandle(viewport); }
+
+}  // namespace detail
+
+namespace {
+
+// Records what would be drawn when no renderer is plugged in.
+class NullBackend : public RenderBackend {
+ public:
+  Status clear(const ViewportInfo&, uint32_t) override {
+    ++clears;
+    return Status::Ok;
+  }
+  void beginRender(const ViewportInfo&, const SceneDevice&) override { draws.clear(); }
+  void drawFaces(const DrawItem& item) override {
+    draws.push_back({item.kind, item.frame.id, item.faces, item.transparent, 0, 0});
+  }
+  void beginUserVisual(const DrawItem& item) override {
+    draws.push_back({item.kind, item.frame.id, {}, true, item.userVisual.id, 0});
+  }
+  void endRender() override {}
+
+  std::vector<test::RecordedDraw> draws;
+  int clears = 0;
+};
+
+struct RenderState {
+  NullBackend null;
+  RenderBackend* backend = nullptr;
+  int userVisualFailures = 0;
+  RenderBackend& current() { return backend ? *backend : null; }
+};
+
+RenderState& renderState() {
+  static RenderState s;
+  return s;
+}
+
+ViewportInfo infoOf(const ViewportObj& v, const Mat4& view) {
+  return {v.x, v.y, v.w, v.h, v.field, v.front, v.back, view};
+}
+
+struct Pending {
+  DrawItem item;
+  float depth;  // view-space z of the face centroid or the frame origin
+};
+
+// Depth-first: a frame's visuals in list order, then its children in list order.
+void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view,
+             std::vector<DrawItem>& opaque, std::vector<Pending>& sorted) {
+  const Mat4 world = f.local * parentWorld;
+  const Mat4 toView = world * view;
+  for (const Visual& v : f.visuals) {
+    if (v.kind == Visual::Kind::User) {
+      DrawItem item;
+      item.kind = DrawItem::Kind::UserVisual;
+      item.frame = f.self;
+      item.world = world;
+      item.userVisual = {v.id, v.gen};
+      sorted.push_back({std::move(item), toView.m[3][2]});
+      continue;
+    }
+    MeshBuilderObj* m = get(Handle<MeshBuilderTag>{v.id, v.gen});
+    if (!m) continue;
+    const MeshData& mesh = *m->data;
+    DrawItem solid;
+    solid.frame = f.self;
+    solid.world = world;
+    solid.mesh = &mesh;
+    for (uint32_t i = 0; i < mesh.faces.size(); ++i) {
+      const FaceData& face = mesh.faces[i];
+      if ((face.color >> 24) == 0xFF) {
+        solid.faces.push_back(i);
+        continue;
+      }
+      Vec3 c{0, 0, 0};
+      for (uint32_t idx : face.indices) c = c + mesh.positions[idx];
+      if (!face.indices.empty()) c = c * (1.0f / static_cast<float>(face.indices.size()));
+      DrawItem item = solid;
+      item.faces = {i};
+      item.transparent = true;
+      sorted.push_back({std::move(item), transformPoint(c, toView).z});
+    }
+    if (!solid.faces.empty()) opaque.push_back(std::move(solid));
+  }
+  for (auto c : f.children)
+    if (FrameObj* child = get(c)) collect(*child, world, view, opaque, sorted);
+}
+
+}  // namespace
+
+void setRenderBackend(RenderBackend* backend) {
+  renderState().backend = backend;
+  if (!backend) {
+    renderState().null = NullBackend{};
+    renderState().userVisualFailures = 0;
+  }
+}
+
+Viewport SceneApi::createViewport(const SceneDevice& device, const Frame& camera, int x, int y,
+                                  int w, int h) const {
+  if (!get(handle) || !get(device.handle) || !frame(camera)) return {};
+  if (w <= 0 || h <= 0 || shouldFail("scene.viewport.create")) return {};
+  auto v = std::make_unique<ViewportObj>();
+  v->device = addRefHandle(device.handle);
+  v->camera = addRefHandle(camera.handle);
+  v->x = x;
+  v->y = y;
+  v->w = w;
+  v->h = h;
+  return wrap<Viewport>(pools().viewports.create(std::move(v)));
+}
+
+Status Viewport::setField(float f) const {
+  ViewportObj* v = get(handle);
+  if (!v) return Status::InvalidObject;
+  if (!(f > 0)) return Status::InvalidArgument;
+  v->field = f;
+  return Status::Ok;
+}
+
+Status Viewport::setFront(float d) const {
+  ViewportObj* v = get(handle);
+  if (!v) return Status::InvalidObject;
+  if (!(d > 0) || !(d < v->back)) return Status::InvalidArgument;
+  v->front = d;
+  return Status::Ok;
+}
+
+Status Viewport::setBack(float d) const {
+  ViewportObj* v = get(handle);
+  if (!v) return Status::InvalidObject;
+  if (!(d > v->front)) return Status::InvalidArgument;
+  v->back = d;
+  return Status::Ok;
+}
+
+float Viewport::field() const {
+  ViewportObj* v = get(handle);
+  return v ? v->field : 0;
+}
+float Viewport::front() const {
+  ViewportObj* v = get(handle);
+  return v ? v->front : 0;
+}
+float Viewport::back() const {
+  ViewportObj* v = get(handle);
+  return v ? v->back : 0;
+}
+int Viewport::x() const {
+  ViewportObj* v = get(handle);
+  return v ? v->x : 0;
+}
+int Viewport::y() const {
+  ViewportObj* v = get(handle);
+  return v ? v->y : 0;
+}
+int Viewport::width() const {
+  ViewportObj* v = get(handle);
+  return v ? v->w : 0;
+}
+int Viewport::height() const {
+  ViewportObj* v = get(handle);
+  return v ? v->h : 0;
+}
+
+Frame Viewport::camera() const {
+  ViewportObj* v = get(handle);
+  return v ? wrap<Frame>(addRefHandle(v->camera)) : Frame{};
+}
+
+SceneDevice Viewport::device() const {
+  ViewportObj* v = get(handle);
+  return v ? wrap<SceneDevice>(addRefHandle(v->device)) : SceneDevice{};
+}
+
+std::optional<ScreenPoint> Viewport::project(Vec3 world) const {
+  ViewportObj* v = get(handle);
+  FrameObj* cam = v ? get(v->camera) : nullptr;
+  if (!cam) return std::nullopt;
+  auto view = inverse(worldOf(*cam));
+  if (!view) return std::nullopt;
+  const Vec3 p = transformPoint(world, *view);
+  if (!(p.z > 0)) return std::nullopt;
+  const float w = static_cast<float>(v->w), h = static_cast<float>(v->h);
+  ScreenPoint s;
+  s.x = static_cast<float>(v->x) + w / 2 * (1 + p.x * v->front / (p.z * v->field));
+  s.y = static_cast<float>(v->y) + h / 2 * (1 - p.y * v->front * w / (p.z * v->field * h));
+  s.depth = (v->back / (v->back - v->front)) * (1 - v->front / p.z);
+  return s;
+}
+
+Status Viewport::clear() const {
+  ViewportObj* v = get(handle);
+  if (!v) return Status::InvalidObject;
+  FrameObj* top = get(v->camera);
+  while (top && get(top->parent)) top = get(top->parent);
+  const uint32_t background = top ? top->background : 0;
+  auto view = top ? inverse(worldOf(*get(v->camera))) : std::nullopt;
+  return renderState().current().clear(infoOf(*v, view.value_or(Mat4{})), background);
+}
+
+Status Viewport::render(const Frame& root) const {
+  ViewportObj* v = get(handle);
+  FrameObj* r = frame(root);
+  if (!v || !r) return Status::InvalidObject;
+  auto view = inverse(worldOf(*get(v->camera)));
+  if (!view) return Status::Failed;
+  std::vector<DrawItem> opaque;
+  std::vector<Pending> sorted;
+  const Mat4 rootParent = r->parent ? worldOf(*get(r->parent)) : Mat4{};
+  collect(*r, rootParent, *view, opaque, sorted);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
+
+  RenderState& rs = renderState();
+  RenderBackend& backend = rs.current();
+  const SceneDevice device = wrap<SceneDevice>(v->device);
+  backend.beginRender(infoOf(*v, *view), device);
+  for (const DrawItem& item : opaque) backend.drawFaces(item);
+  for (const Pending& p : sorted) {
+    if (p.item.kind == DrawItem::Kind::Faces) {
+      backend.drawFaces(p.item);
+      continue;
+    }
+    // The callback may release objects: look the visual up again for each call.
+    UserVisualObj* u = get(p.item.userVisual);
+    if (!u) continue;
+    const UserVisual visual = wrap<UserVisual>(p.item.userVisual);
+    const Device3DRef d3d = device.device3D();
+    if (u->callback(visual, u->arg, Reason::CanSee, d3d, *this) == 0) continue;
+    backend.beginUserVisual(p.item);
+    u = get(p.item.userVisual);
+    if (!u) continue;
+    const int result = u->callback(visual, u->arg, Reason::Render, d3d, *this);
+    if (result == 0) ++rs.userVisualFailures;
+    if (!rs.backend && !rs.null.draws.empty()) rs.null.draws.back().result = result;
+  }
+  backend.endRender();
+  return Status::Ok;
+}
+
+Status Viewport::forceUpdate(int, int, int, int) const {
+  return get(handle) ? Status::Ok : Status::InvalidObject;
+}
+
+Viewport3D Viewport::direct3DViewport() const {
+  if (!get(handle) || shouldFail("scene.viewport.d3d")) return {};
+  auto v = std::make_unique<Viewport3DObj>();
+  v->viewport = addRefHandle(handle);
+  return wrap<Viewport3D>(pools().viewport3ds.create(std::move(v)));
+}
+
+Viewport Viewport3D::viewport() const {
+  Viewport3DObj* v = get(handle);
+  return v ? wrap<Viewport>(addRefHandle(v->viewport)) : Viewport{};
+}
+
+namespace test {
+const std::vector<RecordedDraw>& recordedDraws() { return renderState().null.draws; }
+int clearCount() { return renderState().null.clears; }
+int userVisualFailures() { return renderState().userVisualFailures; }
+}  // namespace test
+
+}  // namespace host::scene

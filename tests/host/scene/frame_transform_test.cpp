@@ -1,0 +1,278 @@
+// Transform operations against matrices and points computed by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "host/system/testing.hpp"
+#include "tests/host/scene/scene_test_util.hpp"
+
+namespace host::scene {
+namespace {
+
+using testutil::expectNear;
+using testutil::SceneFixture;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+const float kR2 = std::sqrt(0.5f);
+
+struct Case {
+  const char* name;
+  // Builds the situation under root and returns the point to compare.
+  std::function<Vec3(SceneApi&, Frame&)> run;
+  Vec3 expected;
+};
+
+// Facing +x: rows x = (0, 0, −1), y = (0, 1, 0), z = (1, 0, 0).
+void faceX(const Frame& f, const Frame& ref) { ASSERT_EQ(f.setOrientation(ref, {1, 0, 0}, {0, 1, 0}), Status::Ok); }
+
+const Case kCases[] = {
+    {"move relative to itself follows its own axes",
+     [](SceneApi& api, Frame& root) {
+       Frame f = api.createFrame(root);
+       f.setPosition(root, 1, 0, 0);
+       faceX(f, root);
+       f.setPosition(f, 0, 0, 2);  // (0, 0, 2)·L = 2·(1, 0, 0) + (1, 0, 0)
+       return *f.getPosition(root);
+     },
+     {3, 0, 0}},
+    {"orientation keeps the position",
+     [](SceneApi& api, Frame& root) {
+       Frame f = api.createFrame(root);
+       f.setPosition(root, 1, 2, 3);
+       faceX(f, root);
+       return *f.getPosition(root);
+     },
+     {1, 2, 3}},
+    {"position relative to a rotated sibling",
+     [](SceneApi& api, Frame& root) {
+       Frame s = api.createFrame(root);
+       Frame f = api.createFrame(root);
+       s.setPosition(root, 0, 0, 5);
+       faceX(s, root);
+       f.setPosition(s, 0, 0, 2);  // 2 along the sibling's +z, which is world +x
+       return *f.getPosition(root);
+     },
+     {2, 0, 5}},
+    {"position relative to a parent scaled by zero is taken as given",
+     [](SceneApi& api, Frame& root) {
+       Frame p = api.createFrame(root);
+       p.addScale(Combine::Replace, 1, 0, 1);
+       Frame c = api.createFrame(p);
+       EXPECT_EQ(c.setPosition(p, 1, 2, 3), Status::Ok);
+       EXPECT_NE(c.setPosition(root, 1, 2, 3), Status::Ok);  // needs the singular inverse
+       expectNear(*c.getPosition(p), {1, 2, 3});
+       return *c.getPosition(root);  // flattened onto y = 0
+     },
+     {1, 0, 3}},
+    {"a rotation per tick turns the frame once per Move and carries its children",
+     [](SceneApi& api, Frame& root) {
+       Frame f = api.createFrame(root);
+       Frame c = api.createFrame(f);
+       c.setPosition(f, 0, 0, 1);
+       f.setRotation(f, {0, 1, 0}, kPi / 2);
+       root.move(1.0f);  // +z turns towards +x
+       expectNear(*c.getPosition(root), {1, 0, 0});
+       root.move(1.0f);
+       return *c.getPosition(root);
+     },
+     {0, 0, -1}},
+    {"a rotation's axis given relative to another frame is carried into the frame's own",
+     [](SceneApi& api, Frame& root) {
+       Frame f = api.createFrame(root);
+       Frame c = api.createFrame(f);
+       faceX(f, root);
+       c.setPosition(f, 0, 1, 0);
+       f.setRotation(root, {1, 0, 0}, kPi / 2);  // world +x is the frame's own +z
+       f.move(1.0f);  // about world +x, +y turns towards +z
+       return *c.getPosition(root);
+     },
+     {0, 0, 1}},
+    {"scale after the transform scales the translation too",
+     [](SceneApi& api, Frame& root) {
+       Frame f = api.createFrame(root);
+       f.setPosition(root, 1, 0, 0);
+       f.addScale(Combine::After, 2, 3, 4);
+       return *f.getPosition(root);
+     },
+     {2, 0, 0}},
+    {"scale replace clears rotation and position",
+     [](SceneApi& api, Frame& root) {
+       Frame f = api.createFrame(root);
+       f.setPosition(root, 1, 2, 3);
+       faceX(f, root);
+       f.addScale(Combine::Replace, 1, 0, 1);
+       Frame c = api.createFrame(f);
+       c.setPosition(f, 0, 5, 7);
+       return *c.getPosition(root);
+     },
+     {0, 0, 7}},
+    {"a child keeps its local transform when it changes parent",
+     [](SceneApi& api, Frame& root) {
+       Frame p = api.createFrame(root);
+       Frame c = api.createFrame(root);
+       p.setPosition(root, 5, 0, 0);
+       c.setPosition(root, 1, 0, 0);
+       EXPECT_EQ(p.addChild(c), Status::Ok);
+       return *c.getPosition(root);
+     },
+     {6, 0, 0}},
+    {"position relative to a frame is its origin in that frame's coordinates",
+     [](SceneApi& api, Frame& root) {
+       Frame r = api.createFrame(root);
+       Frame f = api.createFrame(root);
+       r.setPosition(root, 0, 0, 5);
+       faceX(r, root);
+       r.addScale(Combine::After, 2, 2, 2);  // r's axes are twice as long, origin (0, 0, 10)
+       f.setPosition(root, 4, 0, 10);
+       return *f.getPosition(r);  // 4 along world +x = 2 units of r's +z
+     },
+     {0, 0, 2}},
+};
+
+class TransformTable : public SceneFixture {};
+
+TEST_F(TransformTable, EveryCaseMatchesItsHandComputedResult) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    expectNear(c.run(api, root), c.expected);
+  }
+}
+
+TEST_F(TransformTable, OrientationRowsAreTheNormalisedBasis) {
+  Frame f = child(root);
+  f.setPosition(root, 7, 8, 9);
+  f.addScale(Combine::After, 3, 3, 3);
+  ASSERT_EQ(f.setOrientation(root, {1, 0, 0}, {0, 5, 0}), Status::Ok);
+  Mat4 l = *f.local();
+  expectNear(l.row(0), {0, 0, -1});  // x = y × z
+  expectNear(l.row(1), {0, 1, 0});
+  expectNear(l.row(2), {1, 0, 0});
+  expectNear(l.row(3), {21, 24, 27});  // the translation is kept, the scale dropped
+}
+
+TEST_F(TransformTable, OrientationRelativeToARotatedFrameUsesItsAxes) {
+  Frame r = child(root);
+  faceX(r, root);
+  Frame f = child(root);
+  ASSERT_EQ(f.setOrientation(r, {1, 0, 0}, {0, 1, 0}), Status::Ok);  // r's +x is world −z
+  expectNear(f.local()->row(2), {0, 0, -1});
+  expectNear(f.local()->row(0), {-1, 0, 0});
+}
+
+TEST_F(TransformTable, LookAtTurnsWithoutRoll) {
+  Frame cam = child(root);
+  Frame target = child(root);
+  target.setPosition(root, 1, 1, 1);
+  ASSERT_EQ(cam.lookAt(target, root), Status::Ok);
+  Mat4 l = *cam.local();
+  const float r3 = 1 / std::sqrt(3.0f), r6 = 1 / std::sqrt(6.0f);
+  expectNear(l.row(2), {r3, r3, r3});
+  expectNear(l.row(1), {-r6, 2 * r6, -r6});
+  expectNear(l.row(0), {kR2, 0, -kR2});  // horizontal: no roll
+}
+
+TEST_F(TransformTable, LookAtFacingTheViewerPutsItsXOnTheViewersLeft) {
+  Frame viewer = child(root);
+  Frame sign = child(root);
+  sign.setPosition(root, 0, 0, 5);
+  ASSERT_EQ(sign.lookAt(viewer, root), Status::Ok);
+  expectNear(sign.local()->row(0), {-1, 0, 0});
+}
+
+TEST_F(TransformTable, DegenerateDirectionsFailAndKeepTheOrientation) {
+  Frame f = child(root);
+  Frame above = child(root);
+  Frame same = child(root);
+  f.setPosition(root, 1, 2, 3);
+  faceX(f, root);
+  above.setPosition(root, 1, 9, 3);
+  same.setPosition(root, 1, 2, 3);
+  const Mat4 before = *f.local();
+  EXPECT_NE(f.setOrientation(root, {0, 0, 0}, {0, 1, 0}), Status::Ok);
+  EXPECT_NE(f.setOrientation(root, {0, 0, 1}, {0, 0, 0}), Status::Ok);
+  EXPECT_NE(f.setOrientation(root, {0, 2, 0}, {0, 1, 0}), Status::Ok);
+  EXPECT_NE(f.lookAt(same, root), Status::Ok);
+  EXPECT_NE(f.lookAt(above, root), Status::Ok);
+  EXPECT_EQ(*f.local(), before);
+}
+
+TEST_F(TransformTable, PositiveRotationAboutYTurnsZTowardsX) {
+  const float t = 0.3f;
+  expectNear(transformDirection({0, 0, 1}, Mat4::rotation({0, 1, 0}, t)), {std::sin(t), 0, std::cos(t)});
+  expectNear(transformDirection({1, 0, 0}, Mat4::rotation({0, 0, 1}, t)), {std::cos(t), std::sin(t), 0});
+  expectNear(transformDirection({0, 1, 0}, Mat4::rotation({1, 0, 0}, t)), {0, std::cos(t), std::sin(t)});
+  // The quaternion (cos t/2, 0, sin t/2, 0) is the same turn.
+  const Mat4 q = toMatrix({std::cos(t / 2), 0, std::sin(t / 2), 0});
+  expectNear(transformDirection({0, 0, 1}, q), {std::sin(t), 0, std::cos(t)});
+}
+
+TEST_F(TransformTable, ZeroAngleOrAxisClearsTheRotation) {
+  Frame f = child(root);
+  f.setRotation(f, {0, 1, 0}, 0.5f);
+  f.setRotation(f, {0, 0, 0}, 0.5f);
+  root.move(1.0f);
+  EXPECT_EQ(*f.local(), Mat4{});
+  f.setRotation(f, {0, 1, 0}, 0.5f);
+  f.setRotation(f, {0, 1, 0}, 0);
+  root.move(1.0f);
+  EXPECT_EQ(*f.local(), Mat4{});
+}
+
+TEST_F(TransformTable, SingularFramesFailOnlyWhereAnInverseIsNeeded) {
+  Frame flat = child(root);
+  flat.addScale(Combine::Replace, 0, 0, 0);
+  Frame f = child(root);
+  EXPECT_FALSE(f.getPosition(flat).has_value());
+  EXPECT_FALSE(f.transform(flat).has_value());
+  expectNear(*flat.getPosition(flat), {0, 0, 0});
+  Frame c = child(flat);
+  EXPECT_EQ(c.setPosition(flat, 1, 1, 1), Status::Ok);
+  EXPECT_NE(c.setOrientation(root, {0, 0, 1}, {0, 1, 0}), Status::Ok);
+  EXPECT_EQ(c.setOrientation(flat, {0, 0, 1}, {0, 1, 0}), Status::Ok);
+  EXPECT_TRUE(testutil::finite(*c.world()));
+}
+
+TEST_F(TransformTable, TransformIsWorldTimesInverseOfReference) {
+  Frame a = child(root);
+  Frame b = child(root);
+  a.setPosition(root, 1, 2, 3);
+  b.setPosition(root, 1, 0, 0);
+  faceX(b, root);
+  Mat4 t = *a.transform(b);
+  expectNear(t.translationPart(), {-3, 2, 0});  // (0, 2, 3) in b's axes: x = −z, z = x
+}
+
+TEST_F(TransformTable, NullOrDeadReferencesFailWithoutChange) {
+  Frame f = child(root);
+  Frame dead = child(root);
+  root.deleteChild(dead);
+  release(dead);
+  Frame gone = child(root);
+  Frame stale = gone;
+  release(gone);
+  root.deleteChild(stale);
+  for (const Frame& ref : {Frame{}, stale}) {
+    EXPECT_EQ(f.setPosition(ref, 1, 1, 1), Status::InvalidObject);
+    EXPECT_EQ(f.setOrientation(ref, {0, 0, 1}, {0, 1, 0}), Status::InvalidObject);
+    EXPECT_EQ(f.lookAt(ref, root), Status::InvalidObject);
+    EXPECT_FALSE(f.getPosition(ref).has_value());
+    EXPECT_EQ(ref.setPosition(root, 1, 1, 1), Status::InvalidObject);
+  }
+  EXPECT_EQ(*f.local(), Mat4{});
+}
+
+TEST_F(TransformTable, InjectedFailuresChangeNothing) {
+  Frame f = child(root);
+  test::injectFailure("scene.frame.setPosition");
+  EXPECT_EQ(f.setPosition(root, 1, 1, 1), Status::Failed);
+  test::injectFailure("scene.frame.setOrientation");
+  EXPECT_EQ(f.setOrientation(root, {1, 0, 0}, {0, 1, 0}), Status::Failed);
+  EXPECT_EQ(*f.local(), Mat4{});
+  test::injectFailure("scene.frame.getPosition");
+  EXPECT_FALSE(f.getPosition(root).has_value());
+}
+
+}  // namespace
+}  // namespace host::scene
