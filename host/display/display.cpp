@@ -43,7 +43,7 @@ Display Display::create() {
   return Display(displays().create(std::make_unique<DisplayObj>()));
 }
 
-Status Display::setCooperation(Cooperation level) {
+Status Display::setCooperation(Window, Cooperation level) {
   if (!displays().get(h_)) return Status::InvalidObject;
   if (detail::shouldFail("display.cooperation")) return Status::Failed;
   display_internal::setExclusive(level == Cooperation::Exclusive);

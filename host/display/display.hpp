@@ -15,6 +15,7 @@
 #include "host/system/backend.hpp"
 #include "host/system/handle.hpp"
 #include "host/system/status.hpp"
+#include "host/window/window.hpp"
 
 namespace host {
 
@@ -117,7 +118,7 @@ class Display {
 
   // Exclusive shows the primary full-screen (desktop size, aspect kept, black bars); normal a
   // plain window. The real display mode never changes.
-  Status setCooperation(Cooperation level);
+  Status setCooperation(Window window, Cooperation level);
   // 16 bpp at 320x240, 480x360, 640x480 or 800x600.
   Status setMode(int width, int height, int bitsPerPixel);
   Status restoreMode();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/display/surface_store.hpp"
+#include "host/window/native.hpp"
 
 namespace host {
 namespace display_internal {
@@ -21,6 +22,21 @@ PresentState& state() {
   return s;
 }
 
+// The presenter of the real backend, made at first use; none when headless.
+detail::Presenter* presenter() {
+  PresentState& s = state();
+  if (headless()) return nullptr;
+  if (!s.presenter) s.presenter = makeSdlPresenter();
+  return s.presenter.get();
+}
+
+// The window's repaint shows the primary again.
+struct Registrar {
+  Registrar() {
+    detail::setUpdateHook([](Window) { representPrimary(); });
+  }
+} registrar;
+
 void present(Surface primary) {
   auto px = detail::rawPixels(primary);
   if (!px) return;
@@ -33,7 +49,7 @@ void present(Surface primary) {
   for (int y = 0; y < px->height; ++y)
     std::copy_n(px->pixels + static_cast<size_t>(y) * px->pitchPixels, px->width,
                 &s.last.pixels[static_cast<size_t>(y) * px->width]);
-  if (s.presenter && !headless()) s.presenter->present(*px);
+  if (detail::Presenter* p = presenter()) p->present(*px);
 }
 
 }  // namespace
@@ -48,7 +64,7 @@ void presentIfPrimary(Surface s) {
 void setExclusive(bool on) {
   PresentState& s = state();
   s.exclusive = on;
-  if (s.presenter && !headless()) s.presenter->setExclusive(on);
+  if (detail::Presenter* p = presenter()) p->setExclusive(on);
 }
 
 void resetPresentation() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,5 +41,7 @@ void setCurrentPrimary(Surface primary);
 void presentIfPrimary(Surface s);
 void resetPresentation();
 void setExclusive(bool on);
+// The real backend's default presenter (SDL renderer on the game window).
+std::unique_ptr<detail::Presenter> makeSdlPresenter();
 
 }  // namespace host::display_internal

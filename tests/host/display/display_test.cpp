@@ -65,7 +65,7 @@ TEST(Display, InjectedFailures) {
   const char* names[] = {"display.cooperation", "display.mode",    "display.restoreMode", "display.primary",
                          "display.offscreen",   "display.texture", "display.zbuffer",     "display.vidmem"};
   for (const char* n : names) host::test::injectFailure(n);
-  EXPECT_FALSE(host::ok(d.setCooperation(host::Cooperation::Exclusive)));
+  EXPECT_FALSE(host::ok(d.setCooperation(host::Window{}, host::Cooperation::Exclusive)));
   EXPECT_FALSE(host::test::exclusive());
   EXPECT_FALSE(host::ok(d.setMode(640, 480, 16)));
   EXPECT_FALSE(host::ok(d.restoreMode()));
