@@ -104,6 +104,33 @@ TEST_F(Bitmap, TopLeftPixelBecomesTheKey) {
   host::release(back);
 }
 
+TEST_F(Bitmap, KeyedSpriteOverAPatternPicture) {
+  // A 32x16 sprite: a black (keyed) field around a red ring with a white centre.
+  BmpSpec spec{32, 16, 24, {}, {}};
+  for (int r = 0; r < 16; ++r) {
+    std::vector<uint32_t> row;
+    for (int x = 0; x < 32; ++x) {
+      const int dx = x - 16, dy = (r - 8) * 2, d = dx * dx + dy * dy;
+      row.push_back(d < 36 ? 0xFFFFFF : d < 196 ? 0xE02020 : 0);
+    }
+    spec.rows.push_back(row);
+  }
+  dir.write("pic/ring", MakeBmp(spec));
+  host::Surface sprite;
+  ASSERT_TRUE(ReadBmp("pic/ring", &sprite, true, false));
+  host::Surface scene = *g_DirectDraw.createOffscreen(256, 128, host::MemoryHint::System);
+  for (int y = 0; y < 128; y += 16)
+    for (int x = 0; x < 256; x += 16) scene.fill(host::Rect{x, y, x + 16, y + 16}, ((x + y) / 16) % 2 ? 0x39E7 : 0x7BEF);
+  ASSERT_TRUE(host::ok(scene.blit(host::Rect{32, 0, 160, 64}, sprite, std::nullopt, host::BlitKeySource)));
+  ASSERT_TRUE(host::ok(scene.blit(host::Rect{160, 64, 256, 128}, sprite, std::nullopt, host::BlitKeySource)));
+  auto img = host::test::pixels(scene);
+  EXPECT_EQ(img.at(32, 0), 0x7BEF) << "keyed corner shows the pattern";
+  EXPECT_EQ(img.at(96, 32), 0xFFFF) << "the sprite's centre";
+  EXPECT_EQ(host::savePng(scene, std::string(VELK_PNG_DIR) + "/keyed_sprite.png"), host::Status::Ok);
+  host::release(sprite);
+  host::release(scene);
+}
+
 TEST_F(Bitmap, MissingOrMalformedFilesFailSilently) {
   host::Surface s;
   EXPECT_FALSE(ReadBmp("pic/none", &s, true, false));
