@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "host/system/message_box.hpp"
@@ -33,6 +34,15 @@ bool ensureVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "host: cannot open the display (%s); set HOST_BACKEND=headless to run without one\n",
                  SDL_GetError());
+    return false;
+  }
+  // With no display SDL falls back to its invisible drivers; unless asked for by name, that is
+  // no display at all.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::fprintf(stderr, "host: cannot open the display (no display found); set HOST_BACKEND=headless to run without one\n");
     return false;
   }
   s.videoUp = true;

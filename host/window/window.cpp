@@ -136,7 +136,8 @@ Window createWindow(std::string_view className, std::string_view titleCp932, int
   record->width = width;
   record->height = height;
   if (headless()) {
-    static const bool exitHandler = (std::atexit(headlessExit), true);
+    // The pool exists before the handler is registered, so it is still there when it runs.
+    static const bool exitHandler = (windows(), std::atexit(headlessExit), true);
     (void)exitHandler;
     detail::loadInputScriptFromEnvironment();
   } else if (!detail::sdlCreateWindow(*record, cp932ToUtf8(titleCp932))) {

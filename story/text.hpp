@@ -1,0 +1,4 @@
+// The text font and on-screen text.
+#pragma once
+
+bool CreateTextFont();

@@ -1,0 +1,185 @@
+// WinMain's start-up chain with a failure at each step, the second instance, and the ways the
+// main loop ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/system/clock.hpp"
+#include "host/system/codepage.hpp"
+#include "host/system/instance_lock.hpp"
+#include "host/system/message_box.hpp"
+#include "host/system/testing.hpp"
+#include "host/window/window.hpp"
+#include "tests/platform/shell/shell_fixture.hpp"
+
+namespace {
+
+using host::BoxStyle;
+using host::MessageType;
+
+struct Box {
+  std::string text, caption;
+  BoxStyle style;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "{" << host::cp932ToUtf8(b.text) << " | " << host::cp932ToUtf8(b.caption) << " | " << (b.style == BoxStyle::Plain ? "plain" : "topmost")
+            << "}";
+}
+
+// The captured boxes back in the game's CP932, to compare with the game's own literals.
+std::vector<Box> Boxes() {
+  std::vector<Box> out;
+  for (const auto& b : host::test::messageBoxes())
+    out.push_back({host::utf8ToCp932(b.text).value_or("?"), host::utf8ToCp932(b.caption).value_or("?"), b.style});
+  return out;
+}
+
+const Box kSecond{"多重起動はできません。（^^;）", "Project_Velk", BoxStyle::Plain};
+const Box kClass{"ウインドウクラスの登録に失敗しました。", "警告", BoxStyle::Topmost};
+const Box kWindow{"ウインドウの作成に失敗しました。", "警告", BoxStyle::Topmost};
+const Box kDirectDraw{"DirectDrawの初期化に失敗しました。", "error", BoxStyle::Topmost};
+const Box kDirect3D{"Direct3Dの初期化に失敗しました。", "警告", BoxStyle::Topmost};
+const Box kSkeleton{"基礎データの作成に失敗しました。", "警告", BoxStyle::Topmost};
+const Box kSound{"DirectSoundの初期化に失敗しました。", "警告", BoxStyle::Topmost};
+const Box kMusic{"DirectMusicの初期化に失敗しました。", "警告", BoxStyle::Topmost};
+const Box kWaves{"waveの読みこみに失敗しました。", "警告", BoxStyle::Topmost};
+const Box kMidis{"midiの読みこみに失敗しました。", "警告", BoxStyle::Topmost};
+
+struct StartCase {
+  const char* name;
+  const char* options;  // body of [option]
+  const char* inject;   // failing operation, or nullptr
+  std::vector<Box> boxes;
+  int teardowns;
+  bool windowMade;
+  bool reachesLoop;     // start-up succeeds; a scripted Esc then ends the program
+  int soundCalls;       // times the sound device was asked for
+};
+
+TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
+  const StartCase cases[] = {
+      {"second instance", "screen=2\n", "instance.lock", {kSecond}, 0, false, false, 0},
+      {"window class", "screen=2\n", "window.registerClass", {kClass}, 0, false, false, 0},
+      {"window", "screen=2\n", "window.create", {kWindow}, 0, false, false, 0},
+      {"graphics device", "screen=2\n", "game.InitGraphics", {kDirectDraw, kDirect3D}, 2, true, false, 0},
+      {"unknown screen", "screen=7\nsound=1\n", nullptr, {kDirectDraw, kDirect3D}, 2, true, false, 0},
+      {"scene skeleton", "screen=2\n", "game.InitScene", {kSkeleton}, 2, true, false, 0},
+      {"sound device", "screen=2\nsound=1\n", "game.InitDirectSound", {kSound}, 1, true, false, 1},
+      {"music device", "screen=2\nsound=1\n", "game.InitDirectMusic", {kMusic}, 1, true, false, 1},
+      {"sound effects", "screen=2\nsound=1\n", "game.LoadWaves", {kWaves}, 1, true, false, 1},
+      {"music", "screen=2\nsound=1\n", "game.LoadMidis", {kMidis}, 1, true, false, 1},
+      {"silent game skips every sound step", "screen=2\nsound=2\n", "game.InitDirectSound", {}, 1, true, true, 0},
+      {"text font failure is ignored", "screen=0\nsound=1\n", "game.CreateTextFont", {}, 1, true, true, 1},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::test::resetAll();
+    options(c.options);
+    g_ScreenWidth = 0;
+    if (c.inject) host::test::injectFailure(c.inject, host::test::When::Always);
+    host::test::scriptInput({{3, MessageType::KeyDown, host::vk::Escape}});
+
+    EXPECT_EQ(WinMain(), 0);
+    EXPECT_EQ(Boxes(), c.boxes);
+    EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), c.teardowns);
+    EXPECT_EQ(host::test::liveCount("window"), c.windowMade ? 1 : 0);
+    EXPECT_EQ(host::test::callCount("game.RunTitleScene") > 0, c.reachesLoop);
+    EXPECT_EQ(host::test::callCount("game.InitDirectSound"), c.soundCalls);
+    if (c.windowMade) {
+      EXPECT_EQ(host::test::windowShown(g_hWnd), !c.reachesLoop);  // Esc hides it
+      // The cursor was hidden once and shown by each teardown; timer periods likewise.
+      EXPECT_EQ(host::test::cursorCounter(), c.teardowns - 1);
+      EXPECT_EQ(host::test::timerPeriodBalance(), 1 - c.teardowns);
+    }
+  }
+}
+
+TEST_F(GameShell, SecondCopyFindsTheLockHeldAndMakesNoWindow) {
+  options("screen=2\n");
+  host::InstanceLock first = host::acquireInstanceLock("Velk");
+  ASSERT_TRUE(first.held());
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_EQ(Boxes(), std::vector<Box>{kSecond});
+  EXPECT_EQ(host::test::liveCount("window"), 0);
+  first.release();
+  host::test::scriptInput({{1, MessageType::KeyDown, host::vk::Escape}});
+  EXPECT_EQ(WinMain(), 0);  // the lock is free again once the first copy is gone
+  EXPECT_TRUE(Boxes().size() == 1);
+}
+
+TEST_F(GameShell, EscTearsDownOnceAndNoSceneRunsAfterIt) {
+  options("screen=2\n");
+  // Keys queued behind Esc are never dispatched: the posted quit comes first.
+  host::test::scriptInput({{5, MessageType::KeyDown, host::vk::Escape},
+                           {5, MessageType::KeyDown, host::vk::F1},
+                           {5, MessageType::KeyDown, host::vk::Escape}});
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_EQ(host::test::callCount("game.RunTitleScene"), 5);  // one pass per millisecond before Esc
+  EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), 1);
+  EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 0);
+  EXPECT_FALSE(host::test::windowShown(g_hWnd));
+  EXPECT_EQ(host::test::cursorCounter(), 0);
+  EXPECT_EQ(host::test::timerPeriodBalance(), 0);
+  EXPECT_TRUE(Boxes().empty());
+  // Only the window is left, for the end of the process.
+  EXPECT_EQ(host::test::liveKinds(), std::vector<std::string>{"window=1"});
+}
+
+TEST_F(GameShell, ClosingTheWindowEndsTheLoopWithoutTeardown) {
+  options("screen=2\n");
+  host::test::scriptInput({{2, MessageType::Close}});
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), 0);
+  EXPECT_EQ(host::test::liveCount("window"), 0);
+  EXPECT_EQ(host::test::callCount("game.RunTitleScene"), 2);
+}
+
+TEST_F(GameShell, StartUpSetsTheSceneClockAndSeed) {
+  options("screen=1\n");
+  host::test::setClock(500);
+  host::test::setCalendarSeconds(12345);
+  g_Scene = 3;
+  host::test::scriptInput({{500, MessageType::KeyDown, host::vk::Escape}});
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_EQ(g_Scene, 0);
+  EXPECT_EQ(g_LastTick, 500.0);
+  EXPECT_EQ(g_ScreenWidth, 480);
+  int first = host::random15();
+  host::seedRandom(12345);
+  EXPECT_EQ(first, host::random15());
+  EXPECT_FALSE(host::test::textInputEnabled(g_hWnd));
+}
+
+TEST_F(GameShell, FunctionKeys) {
+  ASSERT_TRUE(RegisterWindowClass(WindowProc, "Velk"));
+  g_hWnd = host::createWindow("Velk", "Lets Play Game!", 0, 0, 640, 480);
+  auto key = [](int vk) {
+    host::Message m;
+    m.type = MessageType::KeyDown;
+    m.window = g_hWnd;
+    m.vk = vk;
+    return host::dispatchMessage(m);
+  };
+  struct F2Case {
+    int32_t points;
+    int32_t before;
+    int32_t after;
+  };
+  const F2Case cases[] = {{1000, 0, 0}, {1001, 0, 1}, {1001, 1, 0}, {1001, 2, 1}, {-5, 1, 1}};
+  for (const F2Case& c : cases) {
+    g_ItemData.totalPoints = c.points;
+    g_FirstPersonView = c.before;
+    EXPECT_EQ(key(host::vk::F2), 0);
+    EXPECT_EQ(g_FirstPersonView, c.after) << c.points << " " << c.before;
+  }
+  EXPECT_EQ(key(host::vk::F1), 0);
+  EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 1);
+  EXPECT_EQ(key('Q'), 0);
+  EXPECT_EQ(host::test::postedCount(), 0u);
+  EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// The game scene.
+#pragma once
+
+bool RunGameScene();

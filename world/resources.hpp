@@ -1,0 +1,6 @@
+// The game's resources and their asset lists.
+#pragma once
+
+// The 18 sound effects and the 21 music segments, in their fixed numbering.
+bool LoadWaves();
+bool LoadMidis();
