@@ -4,20 +4,14 @@
 
 #include <cstdint>
 
-#include "host/system/handle.hpp"
-
-namespace host::scene {
-struct FrameTag;
-struct AnimationSetTag;
-struct MeshBuilderTag;
-}  // namespace host::scene
+#include "host/scene/scene.hpp"
 
 struct Character {
-  host::Handle<host::scene::FrameTag> frame;               // body frame under g_WorldFrame; the model looks along -z
-  host::Handle<host::scene::AnimationSetTag> animSet;      // the model's one animation timeline
-  host::Handle<host::scene::FrameTag> attackFrames[3];     // attack points used by the hit test
-  host::Handle<host::scene::FrameTag> iconFrame;           // radar icon
-  host::Handle<host::scene::MeshBuilderTag> iconMesh;
+  host::scene::Frame frame;               // body frame under g_WorldFrame; the model looks along -z
+  host::scene::AnimationSet animSet;      // the model's one animation timeline
+  host::scene::Frame attackFrames[3];     // attack points used by the hit test
+  host::scene::Frame iconFrame;           // radar icon
+  host::scene::MeshBuilder iconMesh;
   uint32_t keys[5];                       // input history: [0] this tick, [1] the previous, ...
   int32_t kind;                           // enemy kind 0..7; 0 for the heroine
   int32_t aiKind;
