@@ -43,11 +43,13 @@ struct PictureTest : testing::TestWithParam<std::tuple<host::PixelLayout, int>> 
       g_PixelFormat.mask[c] = f.mask[c];
     }
     display = host::Display::create();
+    g_DirectDraw = display;
     ResetPictureEffects();
   }
   void TearDown() override {
     ReleasePictureRecords(kPictureCount);
     ResetPictureEffects();
+    g_DirectDraw = host::Display();
     host::release(display);
   }
   bool is565() const { return std::get<0>(GetParam()) == host::PixelLayout::Rgb565; }

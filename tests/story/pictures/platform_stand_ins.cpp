@@ -2,9 +2,5 @@
 // not define them; weak, so the game's own definitions take their place once they exist.
 #include "story/picture_deps.hpp"
 
-__attribute__((weak)) PixelFormatInfo g_PixelFormat;
-__attribute__((weak)) host::Surface g_PrimarySurface;
-__attribute__((weak)) host::Surface g_BackBuffer;
 __attribute__((weak)) host::Window g_hWnd;
 __attribute__((weak)) void ReadInput() {}
-__attribute__((weak)) bool ReadBmp(const char*, host::Surface*, int, int) { return false; }
