@@ -10,7 +10,7 @@
 #include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "story/scenes.hpp"
-#include "story/text.hpp"
+#include "story/text_font.hpp"
 #include "world/camera.hpp"
 #include "world/game_scene.hpp"
 #include "world/options.hpp"
@@ -41,10 +41,12 @@ bool InitScene() {
   return true;
 }
 
-// Only the steps whose objects exist already: the cursor back, the timer resolution restored.
+// Only the steps whose objects exist already: the cursor back, the game's resources, the timer
+// resolution restored.
 bool ShutdownProgram() {
   Injected("game.ShutdownProgram");
   host::showCursor(true);
+  ReleaseGameResources();
   host::endTimerPeriod(1);
   return true;
 }
@@ -56,9 +58,8 @@ bool InitDirectMusic() { return !Injected("game.InitDirectMusic"); }
 // --- world/resources.hpp
 bool LoadWaves() { return !Injected("game.LoadWaves"); }
 bool LoadMidis() { return !Injected("game.LoadMidis"); }
-
-// --- story/text.hpp
-bool CreateTextFont() { return !Injected("game.CreateTextFont"); }
+// The text font is the only game resource so far.
+void ReleaseGameResources() { DeleteTextFont(); }
 
 // --- platform/fps_meter.hpp (drawing on the primary surface)
 void DrawFpsMeterText(const char*, int) { Injected("game.DrawFpsMeterText"); }

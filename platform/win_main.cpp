@@ -8,7 +8,7 @@
 #include "platform/input.hpp"
 #include "platform/scene_table.hpp"
 #include "platform/sound.hpp"
-#include "story/text.hpp"
+#include "story/text_font.hpp"
 #include "world/camera.hpp"
 #include "world/item_data.hpp"
 #include "world/options.hpp"
@@ -87,7 +87,7 @@ int WinMain() {
     if (!LoadWaves()) return FailStartup("waveの読みこみに失敗しました。");
     if (!LoadMidis()) return FailStartup("midiの読みこみに失敗しました。");
   }
-  CreateTextFont();  // its outcome is ignored
+  CreateTextFont();  // a missing font leaves the default one
 
   g_Scene = 0;
   g_LastTick = CurrentTime();

@@ -4,3 +4,6 @@
 // The 18 sound effects and the 21 music segments, in their fixed numbering.
 bool LoadWaves();
 bool LoadMidis();
+
+// Releases every game resource that exists (part of the common teardown).
+void ReleaseGameResources();

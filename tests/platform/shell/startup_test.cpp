@@ -72,7 +72,7 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
       {"sound effects", "screen=2\nsound=1\n", "game.LoadWaves", {kWaves}, 1, true, false, 1},
       {"music", "screen=2\nsound=1\n", "game.LoadMidis", {kMidis}, 1, true, false, 1},
       {"silent game skips every sound step", "screen=2\nsound=2\n", "game.InitDirectSound", {}, 1, true, true, 0},
-      {"text font failure is ignored", "screen=0\nsound=1\n", "game.CreateTextFont", {}, 1, true, true, 1},
+      {"every sound step succeeds", "screen=0\nsound=1\n", nullptr, {}, 1, true, true, 1},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);

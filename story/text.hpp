@@ -1,4 +1,0 @@
-// The text font and on-screen text.
-#pragma once
-
-bool CreateTextFont();
