@@ -1,15 +1,13 @@
 // The real `game` program, headless, in a folder of its own: a scripted Esc ends it with 0 and
 // every host object but the window released by the game itself.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/platform/game_process.hpp"
 #include "tests/support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -21,21 +19,10 @@ struct GameRun {
 
 GameRun RunGame(const support::TempDir& dir, const std::string& script) {
   dir.write("input.txt", script);
-  std::vector<std::string> env = {"HOST_BACKEND=headless", "HOST_INPUT_SCRIPT=" + dir.path() + "/input.txt",
-                                  "HOST_LIVE_REPORT=" + dir.path() + "/live.txt",
-                                  "XDG_RUNTIME_DIR=" + dir.path()};
-  for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    if (v.rfind("HOST_", 0) != 0 && v.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(v);
-  }
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string program = GAME_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
   GameRun run;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return run;
+  pid_t pid = support::SpawnGame(dir.path(), {"HOST_BACKEND=headless", "HOST_INPUT_SCRIPT=" + dir.path() + "/input.txt",
+                                              "HOST_LIVE_REPORT=" + dir.path() + "/live.txt"});
+  if (pid < 0) return run;
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.reported = dir.exists("live.txt");
