@@ -5,7 +5,9 @@
 
 #include "host/system/clock.hpp"
 #include "host/system/message_box.hpp"
+#include "host/text/text.hpp"
 #include "host/window/window.hpp"
+#include "platform/graphics_device.hpp"
 
 namespace {
 
@@ -53,4 +55,12 @@ void UpdateFpsMeter() {
     minRate = 100;
     measuring = false;
   }
+}
+
+void DrawFpsMeterText(const char* text, int length) {
+  // Straight onto the primary with the context's defaults: default font, black on white.
+  auto dc = host::text::openText(g_PrimarySurface);
+  if (!dc) return;
+  dc->textOut(0, 0, text, length);
+  dc->close();
 }

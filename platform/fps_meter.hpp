@@ -5,5 +5,5 @@
 // Once per rendered frame of a 3D scene, right after the render.
 void UpdateFpsMeter();
 
-// Draws the meter's result at (0, 0) on the primary surface with the default font.
+// Draws the meter's result at (0, 0) on the primary surface with the default font and colours.
 void DrawFpsMeterText(const char* text, int length);

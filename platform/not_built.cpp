@@ -6,7 +6,6 @@
 #include "host/system/testing.hpp"
 #include "host/system/clock.hpp"
 #include "host/window/window.hpp"
-#include "platform/fps_meter.hpp"
 #include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "story/scenes.hpp"
@@ -60,9 +59,6 @@ bool LoadWaves() { return !Injected("game.LoadWaves"); }
 bool LoadMidis() { return !Injected("game.LoadMidis"); }
 // The text font is the only game resource so far.
 void ReleaseGameResources() { DeleteTextFont(); }
-
-// --- platform/fps_meter.hpp (drawing on the primary surface)
-void DrawFpsMeterText(const char*, int) { Injected("game.DrawFpsMeterText"); }
 
 // --- world/practice.hpp
 void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }

@@ -3,11 +3,13 @@
 
 #include <vector>
 
+#include "host/display/display.hpp"
 #include "host/system/clock.hpp"
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "host/window/window.hpp"
 #include "platform/fps_meter.hpp"
+#include "platform/graphics_device.hpp"
 #include "tests/platform/shell/shell_fixture.hpp"
 
 namespace {
@@ -107,6 +109,10 @@ TEST_F(Input, FrameRateMeterReportsWholeSeconds) {
     RegisterWindowClass(WindowProc, "Velk");
     g_hWnd = host::createWindow("Velk", "", 0, 0, 640, 480);
     host::test::setClock(1000);
+    host::Display display = host::Display::create();
+    ASSERT_TRUE(host::ok(display.setMode(640, 480, 16)));
+    g_PrimarySurface = *display.createPrimary();
+    ASSERT_TRUE(host::ok(g_PrimarySurface.fill(std::nullopt, 0x1234)));
     hold({'F'});
     for (int t = 0; t < c.heldMs; t += 10) {
       UpdateFpsMeter();
@@ -120,7 +126,15 @@ TEST_F(Input, FrameRateMeterReportsWholeSeconds) {
     ASSERT_EQ(host::test::messageBoxes().size(), 1u);
     EXPECT_EQ(host::test::messageBoxes()[0].text, c.text);
     EXPECT_EQ(host::test::messageBoxes()[0].caption, "RESULT");
-    EXPECT_EQ(host::test::callCount("game.DrawFpsMeterText"), 1);
+    // The same text in black on white at the primary's top left corner.
+    host::test::Image shown = host::test::pixels(g_PrimarySurface);
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 200; ++x) ink += shown.at(x, y) == 0;
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(shown.at(600, 400), 0x1234);  // untouched away from the text
+    host::release(g_PrimarySurface);
+    host::release(display);
   }
 }
 
