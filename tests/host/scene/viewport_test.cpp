@@ -1,0 +1,178 @@
+// Viewport projection, visuals and the render walk of the null backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/scene/objects.hpp"
+#include "host/system/testing.hpp"
+#include "tests/host/scene/scene_test_util.hpp"
+
+namespace host::scene {
+namespace {
+
+using testutil::expectNear;
+
+class ViewportTest : public testutil::SceneFixture {
+ protected:
+  SceneDevice device = api.createDevice({{}, {}, 320, 240});
+  Frame camera = child(root);
+  Viewport viewport = api.createViewport(device, camera, 0, 0, 320, 240);
+
+  // A mesh builder with one triangle per given colour, centred at the given z.
+  MeshBuilder mesh(const std::vector<std::pair<uint32_t, float>>& faces) {
+    MeshBuilder mb = api.createMeshBuilder();
+    MeshData* d = detail::meshData(mb);
+    for (auto [color, z] : faces) {
+      const uint32_t base = static_cast<uint32_t>(d->positions.size());
+      d->positions.insert(d->positions.end(), {{-1, 0, z}, {0, 1, z}, {1, 0, z}});
+      FaceData f;
+      f.indices = {base, base + 1, base + 2};
+      f.color = color;
+      d->faces.push_back(f);
+    }
+    return mb;
+  }
+};
+
+TEST_F(ViewportTest, ProjectionFollowsFieldAndAspect) {
+  EXPECT_EQ(viewport.field(), 0.5f);
+  EXPECT_EQ(viewport.front(), 1.0f);
+  EXPECT_EQ(viewport.back(), 100.0f);
+  ASSERT_EQ(viewport.setField(0.8f), Status::Ok);
+  const struct {
+    Vec3 world;
+    ScreenPoint expected;
+  } cases[] = {
+      {{0, 0, 10}, {160, 120, 100.0f / 99 * 0.9f}},
+      {{8, 0, 10}, {320, 120, 100.0f / 99 * 0.9f}},  // x = F·z at the right edge
+      {{0, 6, 10}, {160, 0, 100.0f / 99 * 0.9f}},    // y = F·h/w·z at the top edge
+      {{-4, -3, 5}, {0, 240, 100.0f / 99 * 0.8f}},
+      {{0, 0, 1}, {160, 120, 0}},                    // on the front plane
+      {{0, 0, 100}, {160, 120, 1}},                  // on the back plane
+  };
+  for (const auto& c : cases) {
+    auto p = viewport.project(c.world);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(p->y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(p->depth, c.expected.depth, 1e-5f);
+  }
+  EXPECT_FALSE(viewport.project({0, 0, -1}).has_value());
+  // The camera's transform applies: turned to face +x, a point on +x is centred.
+  camera.setOrientation(root, {1, 0, 0}, {0, 1, 0});
+  auto p = viewport.project({10, 0, 0});
+  EXPECT_NEAR(p->x, 160, 1e-3f);
+}
+
+TEST_F(ViewportTest, PlanesAndFieldRejectBadValues) {
+  EXPECT_EQ(viewport.setField(0), Status::InvalidArgument);
+  EXPECT_EQ(viewport.setField(-1), Status::InvalidArgument);
+  EXPECT_EQ(viewport.setFront(0), Status::InvalidArgument);
+  EXPECT_EQ(viewport.setFront(100), Status::InvalidArgument);
+  EXPECT_EQ(viewport.setBack(1), Status::InvalidArgument);
+  EXPECT_EQ(viewport.setBack(50), Status::Ok);
+  EXPECT_EQ(viewport.field(), 0.5f);
+  EXPECT_EQ(viewport.back(), 50.0f);
+}
+
+struct VisualCalls {
+  std::vector<std::string> log;
+  int canSee = 1;
+  int render = 1;
+};
+
+int recordVisual(UserVisual, void* arg, Reason reason, Device3DRef, Viewport viewport) {
+  auto* calls = static_cast<VisualCalls*>(arg);
+  calls->log.push_back(reason == Reason::CanSee ? "see" : "render");
+  EXPECT_TRUE(viewport);
+  return reason == Reason::CanSee ? calls->canSee : calls->render;
+}
+
+TEST_F(ViewportTest, OpaqueFirstThenTransparentAndUserVisualsBackToFront) {
+  VisualCalls calls;
+  UserVisual uv = api.createUserVisual(recordVisual, &calls);
+  Frame near = child(root), far = child(root);
+  near.setPosition(root, 0, 0, 5);
+  far.setPosition(root, 0, 0, 20);
+  MeshBuilder mixed = mesh({{0xFF00FF00, 0}, {0x80FF0000, 10}, {0x80FF0000, -2}});
+  ASSERT_EQ(far.addVisual(mixed), Status::Ok);
+  ASSERT_EQ(near.addVisual(uv), Status::Ok);
+  ASSERT_EQ(near.addVisual(mixed), Status::Ok);  // one visual on two frames
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  // Traversal order for the opaque pass (near was created first); then depths: far faces at 30 and 18; near visual at 5, near faces at 15 and 3.
+  std::vector<std::string> order;
+  for (const auto& d : test::recordedDraws()) {
+    const std::string where = d.frameId == far.handle.id ? "far" : "near";
+    if (d.kind == DrawItem::Kind::UserVisual) order.push_back("visual");
+    else if (!d.transparent) order.push_back(where + " opaque");
+    else order.push_back(where + " face " + std::to_string(d.faces.at(0)));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"near opaque", "far opaque", "far face 1", "far face 2",
+                                             "near face 1", "visual", "near face 2"}));
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"see", "render"}));
+}
+
+TEST_F(ViewportTest, UserVisualsThatCannotSeeOrFailAreHandled) {
+  VisualCalls calls;
+  UserVisual uv = api.createUserVisual(recordVisual, &calls);
+  Frame f = child(root);
+  f.setPosition(root, 0, 0, 5);
+  f.addVisual(uv);
+  f.addVisual(uv);  // two entries: each drawn
+  calls.canSee = 0;
+  viewport.render(root);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"see", "see"}));
+  calls = {};
+  calls.render = 0;
+  viewport.render(root);
+  EXPECT_EQ(test::userVisualFailures(), 2);
+  EXPECT_EQ(f.deleteVisual(uv), Status::Ok);
+  EXPECT_EQ(f.deleteVisual(uv), Status::Ok);
+  EXPECT_EQ(f.deleteVisual(uv), Status::NotFound);
+  release(uv);
+  EXPECT_EQ(host::test::liveCount("scene.userVisual"), 0);
+}
+
+TEST_F(ViewportTest, ASingularCameraDrawsNothing) {
+  Frame f = child(root);
+  f.addVisual(mesh({{0xFFFFFFFF, 5}}));
+  camera.addScale(Combine::Replace, 0, 0, 0);
+  EXPECT_EQ(viewport.render(root), Status::Failed);
+  EXPECT_TRUE(test::recordedDraws().empty());
+  EXPECT_FALSE(viewport.project({0, 0, 5}).has_value());
+}
+
+TEST_F(ViewportTest, ClearUsesTheCameraRootsBackground) {
+  root.setSceneBackground(0xFF000000);
+  EXPECT_EQ(viewport.clear(), Status::Ok);
+  EXPECT_EQ(test::clearCount(), 1);
+  Viewport3D v3 = viewport.direct3DViewport();
+  release(viewport);  // the immediate-mode view keeps it alive
+  EXPECT_EQ(v3.viewport().front(), 1.0f);
+  host::test::injectFailure("scene.viewport.d3d");
+  EXPECT_FALSE(v3.viewport().direct3DViewport());
+}
+
+TEST_F(ViewportTest, FaceNormalsAndColours) {
+  MeshBuilder mb = mesh({{0xFFFFFFFF, 0}});
+  MeshData* d = detail::meshData(mb);
+  d->positions.insert(d->positions.end(), {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}});
+  d->faces.push_back(FaceData{{3, 4, 5}});
+  FaceArray faces = mb.faces();
+  Face front = faces.element(0), line = faces.element(1);
+  expectNear(*front.normal(), {0, 0, -1});  // clockwise seen from −z
+  expectNear(*line.normal(), {0, 0, 0});
+  EXPECT_FALSE(faces.element(2));
+  mb.setColor(0x7FFFFFFF);
+  EXPECT_EQ(front.color(), 0x7FFFFFFFu);
+  Frame f = child(root);
+  f.setPosition(root, 0, 0, 5);
+  f.addVisual(mb);
+  viewport.render(root);
+  ASSERT_EQ(test::recordedDraws().size(), 2u);
+  EXPECT_TRUE(test::recordedDraws()[0].transparent);
+}
+
+}  // namespace
+}  // namespace host::scene
