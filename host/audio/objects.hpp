@@ -11,6 +11,9 @@
 namespace host::audio {
 
 struct DeviceObj {
+  explicit DeviceObj(std::shared_ptr<Engine> e) : engine(std::move(e)) {}
+  DeviceObj(const DeviceObj&) = delete;
+  DeviceObj& operator=(const DeviceObj&) = delete;
   std::shared_ptr<Engine> engine;
   ~DeviceObj() {
     if (engine) engine->close();
@@ -19,6 +22,8 @@ struct DeviceObj {
 
 struct BufferObj {
   BufferObj(std::shared_ptr<Engine> e, std::shared_ptr<Voice> v) : engine(std::move(e)), voice(std::move(v)) {}
+  BufferObj(const BufferObj&) = delete;
+  BufferObj& operator=(const BufferObj&) = delete;
   ~BufferObj() {
     if (!voice) return;
     std::lock_guard<std::mutex> g(engine->mutex());

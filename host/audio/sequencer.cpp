@@ -95,8 +95,9 @@ void Sequencer::run(Port& port, uint64_t now, size_t frames, int32_t* mix) {
     uint64_t upto = std::min(nextHappening(), end);
     if (mix && upto > t) port.render(mix + (t - now) * 2, upto - t);
     t = upto;
-    if (t >= end) return;
+    if (t >= end) break;
   }
+  settle(port, end);  // what is due at the new clock has happened when the block returns
 }
 
 SequencerState Sequencer::state() const {

@@ -40,7 +40,7 @@ SoundDevice createDevice() {
   if (detail::shouldFail("sfx.create")) return {};
   auto engine = audio::Engine::open(!headless());
   if (!engine) return {};
-  return audio::devices().create(std::make_unique<DeviceObj>(DeviceObj{std::move(engine)}));
+  return audio::devices().create(std::make_unique<DeviceObj>(std::move(engine)));
 }
 
 Status setCooperation(SoundDevice device, Cooperation) {

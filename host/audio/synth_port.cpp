@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/audio/song.hpp"
+
 namespace host::audio {
 
 struct SynthPort::Fluid {
