@@ -5,7 +5,7 @@
 VELK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev \
 libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic \
-libfluidsynth-dev timgm6mb-soundfont libgtk-3-dev xfonts-base"
+libfluidsynth-dev timgm6mb-soundfont libgtk-3-dev xfonts-base libbenchmark-dev"
 
 VELK_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth libx11-dev libxtst-dev"
 

@@ -38,6 +38,9 @@ class TextureCache {
   Handle<TextureTag> get(const std::string& fileName) {
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '\\', '/');
+    // Some exporters double their backslashes: one separator either way.
+    path.erase(std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+               path.end());
     auto resolved = resolvePath(path);
     if (!resolved) return {};
     auto it = textures_.find(*resolved);

@@ -381,10 +381,13 @@ class Parser {
       k.values.resize(width);
       if (!readFloats(k.values.data(), static_cast<int>(width))) return false;
       if (type == 0) {
+        // In double: squares of large float components would overflow to infinity.
         float* q = k.values.data();
-        const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-        if (!(len >= 1e-6f)) return fail("zero rotation key");
-        for (int c = 0; c < 4; ++c) q[c] /= len;
+        double sum = 0;
+        for (int c = 0; c < 4; ++c) sum += double(q[c]) * double(q[c]);
+        const double len = std::sqrt(sum);
+        if (!(len >= 1e-6)) return fail("zero rotation key");
+        for (int c = 0; c < 4; ++c) q[c] = static_cast<float>(q[c] / len);
       }
     }
     return children([](const std::string&, bool&) { return true; }, noReference);

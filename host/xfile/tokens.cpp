@@ -128,6 +128,7 @@ Token Tokenizer::readText() {
       ++pos_;
     }
     const char* first = reinterpret_cast<const char*>(body_.data() + start);
+    if (*first == '+' && pos_ - start > 1) ++first;  // from_chars takes no '+'
     const char* last = reinterpret_cast<const char*>(body_.data() + pos_);
     Token t{isFloat ? Tok::Float : Tok::Int};
     // from_chars reads '.' whatever the locale.

@@ -192,19 +192,24 @@ TEST(ModelReader, LoadResolvesTheNameAsGivenWithoutExtension) {
   EXPECT_EQ(load("obj/chr/Heroine").status, Status::Failed);
 }
 
-// Inputs the fuzzer once crashed or hung on stay fixed.
-TEST(ModelReader, FuzzerFindingsFailCleanly) {
+// Inputs the fuzzer once crashed on: each fails, or reads into a document that writes and
+// reads again.
+TEST(ModelReader, FuzzerFindingsReadSafely) {
   const char* data = std::getenv("HOST_TEST_DATA");
   ASSERT_NE(data, nullptr);
   const std::filesystem::path folder = std::filesystem::path(data) / "xfile";
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no findings";
+  ASSERT_TRUE(std::filesystem::exists(folder));
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(e.path().filename().string());
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     const std::string bytes = s.str();
     std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    parse(std::span<const uint8_t>(exact));  // must return without a fault
+    ReadResult r = parse(std::span<const uint8_t>(exact));
+    if (r.status == Status::Ok) {
+      EXPECT_EQ(parse(writeBinary(r.document)).status, Status::Ok);
+    }
   }
 }
 
