@@ -64,8 +64,14 @@ struct Pending {
 };
 
 // Depth-first: a frame's visuals in list order, then its children in list order.
-void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view,
-             std::vector<DrawItem>& opaque, std::vector<Pending>& sorted) {
+struct Collected {
+  std::vector<DrawItem> opaque;
+  std::vector<Pending> sorted;
+  // User visuals may release meshes during the render: their data stays until it ends.
+  std::vector<std::shared_ptr<MeshData>> meshes;
+};
+
+void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Collected& out) {
   const Mat4 world = f.local * parentWorld;
   const Mat4 toView = world * view;
   for (const Visual& v : f.visuals) {
@@ -75,11 +81,12 @@ void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view,
       item.frame = f.self;
       item.world = world;
       item.userVisual = {v.id, v.gen};
-      sorted.push_back({std::move(item), toView.m[3][2]});
+      out.sorted.push_back({std::move(item), toView.m[3][2]});
       continue;
     }
     MeshBuilderObj* m = get(Handle<MeshBuilderTag>{v.id, v.gen});
     if (!m) continue;
+    out.meshes.push_back(m->data);
     const MeshData& mesh = *m->data;
     DrawItem solid;
     solid.frame = f.self;
@@ -97,12 +104,12 @@ void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view,
       DrawItem item = solid;
       item.faces = {i};
       item.transparent = true;
-      sorted.push_back({std::move(item), transformPoint(c, toView).z});
+      out.sorted.push_back({std::move(item), transformPoint(c, toView).z});
     }
-    if (!solid.faces.empty()) opaque.push_back(std::move(solid));
+    if (!solid.faces.empty()) out.opaque.push_back(std::move(solid));
   }
   for (auto c : f.children)
-    if (FrameObj* child = get(c)) collect(*child, world, view, opaque, sorted);
+    if (FrameObj* child = get(c)) collect(*child, world, view, out);
 }
 
 }  // namespace
@@ -224,19 +231,18 @@ Status Viewport::render(const Frame& root) const {
   if (!v || !r) return Status::InvalidObject;
   auto view = inverse(worldOf(*get(v->camera)));
   if (!view) return Status::Failed;
-  std::vector<DrawItem> opaque;
-  std::vector<Pending> sorted;
+  Collected c;
   const Mat4 rootParent = r->parent ? worldOf(*get(r->parent)) : Mat4{};
-  collect(*r, rootParent, *view, opaque, sorted);
-  std::stable_sort(sorted.begin(), sorted.end(),
+  collect(*r, rootParent, *view, c);
+  std::stable_sort(c.sorted.begin(), c.sorted.end(),
                    [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
 
   RenderState& rs = renderState();
   RenderBackend& backend = rs.current();
   const SceneDevice device = wrap<SceneDevice>(v->device);
   backend.beginRender(infoOf(*v, *view), device);
-  for (const DrawItem& item : opaque) backend.drawFaces(item);
-  for (const Pending& p : sorted) {
+  for (const DrawItem& item : c.opaque) backend.drawFaces(item);
+  for (const Pending& p : c.sorted) {
     if (p.item.kind == DrawItem::Kind::Faces) {
       backend.drawFaces(p.item);
       continue;

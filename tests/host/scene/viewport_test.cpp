@@ -174,5 +174,49 @@ TEST_F(ViewportTest, FaceNormalsAndColours) {
   EXPECT_TRUE(test::recordedDraws()[0].transparent);
 }
 
+
+// A backend that reads the mesh data of every face it draws.
+class ReadingBackend : public RenderBackend {
+ public:
+  Status clear(const ViewportInfo&, uint32_t) override { return Status::Ok; }
+  void beginRender(const ViewportInfo&, const SceneDevice&) override {}
+  void drawFaces(const DrawItem& item) override {
+    for (uint32_t i : item.faces) colors.push_back(item.mesh->faces.at(i).color);
+  }
+  void beginUserVisual(const DrawItem&) override {}
+  void endRender() override {}
+  std::vector<uint32_t> colors;
+};
+
+struct Releaser {
+  Frame frame;
+  MeshBuilder mesh;
+};
+
+int releaseMeshOnRender(UserVisual, void* arg, Reason reason, Device3DRef, Viewport) {
+  auto* r = static_cast<Releaser*>(arg);
+  if (reason == Reason::Render) {
+    r->frame.deleteVisual(r->mesh);
+    release(r->mesh);
+  }
+  return 1;
+}
+
+TEST_F(ViewportTest, AUserVisualMayReleaseAMeshStillToBeDrawn) {
+  ReadingBackend backend;
+  setRenderBackend(&backend);
+  Frame far = child(root), near = child(root);
+  far.setPosition(root, 0, 0, 20);
+  near.setPosition(root, 0, 0, 5);
+  Releaser r{near, mesh({{0x80123456, 0}})};
+  near.addVisual(r.mesh);
+  UserVisual uv = api.createUserVisual(releaseMeshOnRender, &r);
+  far.addVisual(uv);
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(backend.colors, (std::vector<uint32_t>{0x80123456}));  // drawn after the release
+  EXPECT_EQ(host::test::liveCount("scene.meshBuilder"), 0);
+  setRenderBackend(nullptr);
+}
+
 }  // namespace
 }  // namespace host::scene
