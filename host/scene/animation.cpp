@@ -16,7 +16,8 @@ Mat4 lerp(const Mat4& a, const Mat4& b, float u) {
   return r;
 }
 
-// The value at time t: clamped to the first and last key, interpolated between keys.
+// The value at time t: clamped to the first and last key, interpolated between keys. The clamp
+// is deliberate whatever the file's open/closed option: scripts drive times to their range ends.
 template <class V>
 V sample(const std::vector<std::pair<float, V>>& keys, float t) {
   if (!(t > keys.front().first)) return keys.front().second;
