@@ -1,9 +1,14 @@
 // The game's resources and their asset lists.
 #pragma once
 
+#include "host/scene/scene.hpp"
+
 // The 18 sound effects and the 21 music segments, in their fixed numbering.
 bool LoadWaves();
 bool LoadMidis();
 
 // Releases every game resource that exists (part of the common teardown).
 void ReleaseGameResources();
+
+// The heroine model's frames "AnimationFrame 0", "1", "3", "6" and "9", in this order.
+extern host::scene::Frame g_HeroNamedFrames[5];

@@ -1,0 +1,3 @@
+#include "fighters/effect_slots.hpp"
+
+EffectSlot g_EffectSlots[kEffectSlotCount];
