@@ -174,6 +174,27 @@ TEST_F(AttackButtonsTest, PressAfterTheWindowWaitsAndIsClearedAtTheEnd) {
   EXPECT_EQ(hero.comboQueue[1], 0);
 }
 
+TEST_F(AttackButtonsTest, LatchLeftFromAnEarlierComboLetsALatePressChain) {
+  for (int32_t leftover : {0, 1}) {
+    SCOPED_TRACE(leftover);
+    ResetFighterGlobals();
+    Character& hero = AddFighter(0, {0.0f, 0.0f, 0.0f});
+    hero.state = 11;
+    hero.motion = 0;
+    hero.t = 80.0f;
+    g_ComboLatch = leftover;  // as motion 4 or 8 leave it after a charge
+    for (int tick = 0; tick < 16; ++tick) {  // past the window (the jump is on tick 14)
+      AdvanceCombo(&hero);
+      FighterStateTable[hero.state](&hero);
+    }
+    ASSERT_EQ(hero.motion, 0);
+    hero.comboQueue[1] = kQueuedR;  // queued after the window
+    AdvanceCombo(&hero);
+    EXPECT_EQ(hero.motion, leftover ? 1 : 0);
+    EXPECT_EQ(g_ComboLatch, 0);
+  }
+}
+
 struct ChargeStart {
   int32_t code;
   int32_t skill;
