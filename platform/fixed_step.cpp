@@ -7,6 +7,7 @@
 
 double g_LastTick;
 double g_TickBacklog;
+void (*g_TickObserver)();
 
 double CurrentTime() { return static_cast<double>(host::nowMs()); }
 
@@ -21,6 +22,7 @@ bool RunFixedStep(void (*tick)(), void (*render)()) {
   do {
     g_TickBacklog -= kTickStep;
     tick();
+    if (g_TickObserver) g_TickObserver();
     g_LastTick += kTickStep;
   } while (g_TickBacklog >= kTickStep);
   render();

@@ -9,6 +9,9 @@ extern double g_TickBacklog;
 // 16.66 exactly, not 1000/60: the tick counts of the scenes depend on it.
 constexpr double kTickStep = 16.66;
 
+// Called after every logic tick when set (the replay tool's transcript); the game never sets it.
+extern void (*g_TickObserver)();
+
 // The millisecond clock as a double.
 double CurrentTime();
 

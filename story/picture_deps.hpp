@@ -6,7 +6,6 @@
 #include "host/window/window.hpp"
 #include "platform/bitmap.hpp"
 #include "platform/graphics_device.hpp"
+#include "platform/input.hpp"
+#include "platform/win_main.hpp"
 #include "world/options.hpp"
-
-extern host::Window g_hWnd;
-void ReadInput();

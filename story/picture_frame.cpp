@@ -1,5 +1,6 @@
 // The frame loop shared by the picture scenes, and the canvas blit that ends their sub-steps.
 #include "host/system/clock.hpp"
+#include "platform/fixed_step.hpp"
 #include "story/picture_deps.hpp"
 #include "story/pictures.hpp"
 
@@ -11,6 +12,7 @@ bool RunPictureFrame(uint32_t& frameTime, double period, const PictureStep* step
   frameTime = host::nowMs();
   ReadInput();
   if (!steps[step]()) host::postMessage(g_hWnd, host::Message{host::MessageType::Quit, g_hWnd, 0, false, 0});
+  if (g_TickObserver) g_TickObserver();
   // After a sub-step that ran the teardown both surfaces are null and this copy does nothing.
   g_PrimarySurface.blit(std::nullopt, g_BackBuffer, std::nullopt, host::BlitAsync);
   return true;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "host/system/backend.hpp"
 #include "host/system/testing.hpp"
@@ -17,6 +18,7 @@ struct ClockState {
   uint32_t randomState = 1;
   int64_t draws = 0;
   int periodBalance = 0;
+  std::function<void()> sleepHook;
 };
 
 ClockState& state() {
@@ -58,6 +60,7 @@ uint32_t nowMs() {
 
 void sleepMs(uint32_t ms) {
   if (headless()) {
+    if (state().sleepHook) state().sleepHook();
     fakeClock() += ms;
     return;
   }
@@ -101,8 +104,13 @@ void setClock(uint32_t ms) {
 void advanceClock(uint32_t ms) { fakeClock() += ms; }
 void setAutoAdvance(uint32_t msPerRead) { state().autoAdvance = msPerRead; }
 void setCalendarSeconds(int64_t seconds) { state().calendar = seconds; }
+uint32_t peekClock() { return fakeClock(); }
 int64_t randomDraws() { return state().draws; }
 int timerPeriodBalance() { return state().periodBalance; }
 }  // namespace test
+
+namespace detail {
+void setSleepHook(std::function<void()> hook) { state().sleepHook = std::move(hook); }
+}  // namespace detail
 
 }  // namespace host

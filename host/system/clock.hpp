@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace host {
@@ -50,10 +51,18 @@ void advanceClock(uint32_t ms);
 void setAutoAdvance(uint32_t msPerRead);
 // Headless calendar time; until set, calendarSeconds() reads the real time.
 void setCalendarSeconds(int64_t seconds);
+// The fake clock's value, read without advancing it.
+uint32_t peekClock();
 // random15() calls since the last reset.
 int64_t randomDraws();
 // beginTimerPeriod calls minus endTimerPeriod calls since the last reset.
 int timerPeriodBalance();
 }  // namespace test
+
+namespace detail {
+// Headless: called at every sleepMs, before the fake clock moves (the main loop sleeps once after
+// each scene call, so tools observe the game there). An empty hook removes it.
+void setSleepHook(std::function<void()> hook);
+}  // namespace detail
 
 }  // namespace host

@@ -88,9 +88,11 @@ bool parseLine(const std::string& line, Script& out) {
 
 namespace detail {
 
+// The script's own clock reads never move the fake clock (a clock that advances per read stays
+// driven by the game alone).
 void feedScriptedInput() {
   Script& s = script();
-  uint32_t now = nowMs();
+  uint32_t now = test::peekClock();
   while (s.next < s.events.size() && due(s.events[s.next].timeMs, now)) {
     const test::ScriptedInput& e = s.events[s.next++];
     Message m;
@@ -103,7 +105,7 @@ void feedScriptedInput() {
 
 Status scriptedJoystick(JoyState& out) {
   const test::ScriptedJoystick* current = nullptr;
-  uint32_t now = nowMs();
+  uint32_t now = test::peekClock();
   for (const auto& j : script().joystick)
     if (due(j.timeMs, now)) current = &j;
   if (!current || !current->present) return Status::NotFound;

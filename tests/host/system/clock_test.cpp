@@ -72,6 +72,21 @@ TEST(FakeClock, AutoAdvanceEndsABusyWait) {
   EXPECT_EQ(host::nowMs(), a);
 }
 
+TEST(FakeClock, PeekAndTheSleepHookLeaveTheClockAlone) {
+  host::test::setClock(100);
+  host::test::setAutoAdvance(1);
+  EXPECT_EQ(host::test::peekClock(), 100u);
+  EXPECT_EQ(host::test::peekClock(), 100u);
+  std::vector<uint32_t> seen;
+  host::detail::setSleepHook([&] { seen.push_back(host::test::peekClock()); });
+  host::sleepMs(1);
+  host::sleepMs(5);
+  host::detail::setSleepHook(nullptr);
+  host::sleepMs(1);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{100, 101}));
+  EXPECT_EQ(host::nowMs(), 107u);
+}
+
 TEST(TimerPeriod, CountsBalanceAndAllowsUnbalancedCalls) {
   host::beginTimerPeriod(1);
   host::beginTimerPeriod(1);

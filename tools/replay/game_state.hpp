@@ -1,0 +1,25 @@
+// The game state a transcript line shows, read from the game's globals. This is the one place
+// that knows where each field lives; a field whose owner is not in the game yet reads its
+// default (see docs/replay.md for which).
+#pragma once
+
+#include <cstdint>
+
+namespace replay {
+
+struct FighterState {
+  int active = 0, state = 0, motion = 0, hp = 0;
+  float t = 0, x = 0, y = 0, z = 0;
+};
+
+struct GameState {
+  int scene = 0;
+  int mode = 0;   // g_PlayState
+  int room = 0;   // the current room
+  int event = 0;  // g_EventNo
+  FighterState fighters[4];
+};
+
+GameState readGameState();
+
+}  // namespace replay

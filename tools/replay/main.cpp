@@ -1,0 +1,192 @@
+// replay: runs the game's own WinMain headless in a data tree on the fake clock and prints a
+// transcript, one JSON object per line, for every logic tick and every scene call, and every
+// message box. The exit code is the game's. See docs/replay.md.
+//
+//   replay --data DIR [--input FILE] [--seed N] [--ms N] [--render] [--shot MS:FILE.png]...
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/display/display.hpp"
+#include "host/system/backend.hpp"
+#include "host/system/clock.hpp"
+#include "host/system/message_box.hpp"
+#include "host/window/window.hpp"
+#include "platform/fixed_step.hpp"
+#include "platform/win_main.hpp"
+#include "tools/replay/game_state.hpp"
+#include "tools/replay/input_file.hpp"
+#include "tools/replay/transcript.hpp"
+
+namespace {
+
+struct Shot {
+  uint32_t ms = 0;
+  std::string path;
+  bool taken = false;
+};
+
+struct Options {
+  std::string data;
+  std::string input;
+  bool seeded = false;
+  uint32_t seed = 0;
+  bool limited = false;
+  uint32_t limitMs = 0;
+  bool render = false;
+  std::vector<Shot> shots;
+};
+
+int usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "replay: %s\nusage: replay --data DIR [--input FILE] [--seed N] [--ms N] [--render] "
+               "[--shot MS:FILE.png]...\n",
+               problem.c_str());
+  return 2;
+}
+
+bool parseNumber(const std::string& text, uint32_t& out) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long long v = std::stoull(text);
+  if (v > 0xFFFFFFFFull) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+// Parses the command line; returns an error text, empty when it is good.
+std::string parseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--render") {
+      o.render = true;
+    } else if (!hasValue) {
+      return "unknown or incomplete option " + arg;
+    } else if (arg == "--data") {
+      o.data = argv[++i];
+    } else if (arg == "--input") {
+      o.input = argv[++i];
+    } else if (arg == "--seed") {
+      if (!parseNumber(argv[++i], o.seed)) return "--seed needs a number";
+      o.seeded = true;
+    } else if (arg == "--ms") {
+      if (!parseNumber(argv[++i], o.limitMs)) return "--ms needs a number";
+      o.limited = true;
+    } else if (arg == "--shot") {
+      const std::string v = argv[++i];
+      const size_t colon = v.find(':');
+      Shot shot;
+      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), shot.ms) || colon + 1 == v.size())
+        return "--shot needs MS:FILE.png";
+      // Made absolute now: the run changes into the data tree.
+      shot.path = std::filesystem::absolute(v.substr(colon + 1)).string();
+      o.shots.push_back(shot);
+      o.render = true;
+    } else {
+      return "unknown option " + arg;
+    }
+  }
+  if (o.data.empty()) return "--data is required";
+  return "";
+}
+
+// The run's observers: the transcript, the boxes as they appear, the shots and the time limit.
+struct Run {
+  Options options;
+  int64_t ticks = 0;
+  int calledScene = 0;  // WinMain starts the loop with scene 0
+  size_t boxesPrinted = 0;
+  bool stopPosted = false;
+
+  void print(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  void printBoxes() {
+    const auto& boxes = host::test::messageBoxes();
+    for (; boxesPrinted < boxes.size(); ++boxesPrinted)
+      print(replay::boxLine(boxes[boxesPrinted].text, boxes[boxesPrinted].caption));
+  }
+  void takeShots(uint32_t now, bool atEnd) {
+    for (Shot& shot : options.shots) {
+      if (shot.taken || (!atEnd && now < shot.ms)) continue;
+      shot.taken = true;
+      const host::test::Image& frame = host::test::lastPresented();
+      if (frame.width == 0) {
+        std::fprintf(stderr, "replay: no frame presented by %u ms; %s not written\n", now, shot.path.c_str());
+      } else if (!host::ok(host::test::savePng(frame, shot.path))) {
+        std::fprintf(stderr, "replay: cannot write %s\n", shot.path.c_str());
+      }
+    }
+  }
+  void onTick() {
+    ++ticks;
+    printBoxes();
+    print(replay::stateLine(host::test::peekClock(), "tick", ticks, replay::readGameState()));
+  }
+  // The main loop sleeps once after every scene call.
+  void onSceneCall() {
+    const uint32_t now = host::test::peekClock();
+    printBoxes();
+    replay::GameState state = replay::readGameState();
+    const int next = state.scene;
+    state.scene = calledScene;
+    calledScene = next;
+    print(replay::stateLine(now, "call", ticks, state));
+    takeShots(now, false);
+    if (options.limited && now >= options.limitMs && !stopPosted) {
+      stopPosted = true;
+      host::postQuit(0);
+    }
+  }
+};
+
+Run* s_Run = nullptr;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Run run;
+  if (std::string problem = parseArgs(argc, argv, run.options); !problem.empty()) return usage(problem);
+
+  replay::InputScript script;
+  if (!run.options.input.empty()) {
+    std::ifstream file(run.options.input, std::ios::binary);
+    if (!file) return usage("cannot read " + run.options.input);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    if (!replay::parseInput(text.str(), script, error)) return usage("bad input " + error);
+  }
+  if (chdir(run.options.data.c_str()) != 0) return usage("cannot enter " + run.options.data);
+
+  // The replay's own script is the only input.
+  unsetenv("HOST_INPUT_SCRIPT");
+  host::StartOptions start;
+  start.headlessRenderer = run.options.render;
+  host::start(host::Backend::Headless, start);
+  // Busy-waits end because every clock read moves the clock by 1 ms; sleeps move it by their length.
+  host::test::setAutoAdvance(1);
+  if (run.options.seeded) host::test::setCalendarSeconds(run.options.seed);
+  host::test::scriptInput(script.keys);
+  host::test::scriptJoystick(script.joystick);
+
+  s_Run = &run;
+  g_TickObserver = [] { s_Run->onTick(); };
+  host::detail::setSleepHook([] { s_Run->onSceneCall(); });
+
+  const int code = WinMain();
+
+  host::detail::setSleepHook(nullptr);
+  g_TickObserver = nullptr;
+  run.printBoxes();
+  run.takeShots(host::test::peekClock(), true);
+  std::fflush(stdout);
+  return code;
+}

@@ -1,0 +1,57 @@
+#include "tools/replay/transcript.hpp"
+
+#include <cstdio>
+
+namespace replay {
+namespace {
+
+// Shortest text that reads back as the same float.
+std::string number(float v) {
+  char buf[32];
+  for (int precision = 6; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+    float back = 0;
+    if (std::sscanf(buf, "%g", &back) == 1 && back == v) break;
+  }
+  return buf;
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
+  std::string out = "{\"ms\":" + std::to_string(ms) + ",\"kind\":\"" + kind + "\",\"scene\":" +
+                    std::to_string(s.scene) + ",\"tick\":" + std::to_string(tick) + ",\"mode\":" +
+                    std::to_string(s.mode) + ",\"room\":" + std::to_string(s.room) + ",\"event\":" +
+                    std::to_string(s.event) + ",\"fighters\":[";
+  for (int i = 0; i < 4; ++i) {
+    const FighterState& f = s.fighters[i];
+    if (i) out += ',';
+    out += "{\"active\":" + std::to_string(f.active) + ",\"state\":" + std::to_string(f.state) +
+           ",\"motion\":" + std::to_string(f.motion) + ",\"t\":" + number(f.t) + ",\"hp\":" + std::to_string(f.hp) +
+           ",\"x\":" + number(f.x) + ",\"y\":" + number(f.y) + ",\"z\":" + number(f.z) + "}";
+  }
+  return out + "]}";
+}
+
+std::string boxLine(const std::string& text, const std::string& caption) {
+  return "{\"box\":" + jsonString(text) + ",\"caption\":" + jsonString(caption) + "}";
+}
+
+}  // namespace replay

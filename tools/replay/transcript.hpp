@@ -1,0 +1,18 @@
+// Transcript lines: one JSON object per line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/replay/game_state.hpp"
+
+namespace replay {
+
+// {"ms":..,"kind":"tick"|"call","scene":..,"tick":..,"mode":..,"room":..,"event":..,"fighters":[..]}
+std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& state);
+// {"box":text,"caption":caption}, both UTF-8.
+std::string boxLine(const std::string& text, const std::string& caption);
+// A JSON string literal of UTF-8 text.
+std::string jsonString(const std::string& text);
+
+}  // namespace replay
