@@ -1,14 +1,22 @@
 #include "tools/replay/game_state.hpp"
 
 #include "fighters/character.hpp"
+#include "platform/room_grid.hpp"
 #include "platform/scene_table.hpp"
+#include "world/game_scene.hpp"
+#include "world/rooms.hpp"
 
 namespace replay {
 
 GameState readGameState() {
   GameState s;
   s.scene = g_Scene;
-  // Not in the game yet, left at their defaults: mode (g_PlayState), room, event (g_EventNo).
+  s.mode = g_PlayState;
+  // The room of the current cell; 100 for a cell outside the grid or without a room.
+  s.room = g_CurrentCell >= 0 && g_CurrentCell < kGridRows * kGridColumns
+               ? RoomGrid[g_CurrentCell / kGridColumns][g_CurrentCell % kGridColumns]
+               : kNoRoom;
+  // Not in the game yet, left at its default: event (g_EventNo).
   for (int i = 0; i < 4; ++i) {
     const Character& c = g_Characters[i];
     FighterState& f = s.fighters[i];

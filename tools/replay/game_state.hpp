@@ -15,7 +15,7 @@ struct FighterState {
 struct GameState {
   int scene = 0;
   int mode = 0;   // g_PlayState
-  int room = 0;   // the current room
+  int room = 0;   // the room of g_CurrentCell (100: none)
   int event = 0;  // g_EventNo
   FighterState fighters[4];
 };
