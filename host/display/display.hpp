@@ -167,6 +167,13 @@ const Image& lastPresented();
 Status savePng(const Image& image, const std::string& path);
 // True while the display shows full-screen (exclusive cooperation).
 bool exclusive();
+// Real backend: where the last present put the primary inside the window's drawable.
+struct PresentArea {
+  Rect shown;
+  int outputWidth = 0;
+  int outputHeight = 0;
+};
+PresentArea presentArea();
 
 }  // namespace test
 

@@ -14,6 +14,7 @@ struct PresentState {
   int count = 0;
   bool exclusive = false;
   test::Image last;
+  test::PresentArea area;
   std::unique_ptr<detail::Presenter> presenter;
 };
 
@@ -56,6 +57,8 @@ void present(Surface primary) {
 
 void setCurrentPrimary(Surface primary) { state().primary = primary; }
 
+void recordPresentArea(const test::PresentArea& area) { state().area = area; }
+
 void presentIfPrimary(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   if (o && o->kind == SurfaceKind::Primary && s == state().primary) present(s);
@@ -73,6 +76,7 @@ void resetPresentation() {
   s.count = 0;
   s.exclusive = false;
   s.last = test::Image();
+  s.area = test::PresentArea();
 }
 
 }  // namespace display_internal
@@ -109,6 +113,7 @@ namespace test {
 int presentCount() { return display_internal::state().count; }
 const Image& lastPresented() { return display_internal::state().last; }
 bool exclusive() { return display_internal::state().exclusive; }
+PresentArea presentArea() { return display_internal::state().area; }
 
 }  // namespace test
 

@@ -43,6 +43,7 @@ class SdlPresenter : public detail::Presenter {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+    recordPresentArea({fit, dw, dh});
   }
 
   // Exclusive: borderless over the whole desktop; normal: a plain window.

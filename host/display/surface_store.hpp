@@ -43,5 +43,6 @@ void resetPresentation();
 void setExclusive(bool on);
 // The real backend's default presenter (SDL renderer on the game window).
 std::unique_ptr<detail::Presenter> makeSdlPresenter();
+void recordPresentArea(const test::PresentArea& area);
 
 }  // namespace host::display_internal
