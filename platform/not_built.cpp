@@ -66,19 +66,11 @@ bool ShutdownProgram() {
   return true;
 }
 
-// --- platform/sound.hpp
-bool InitDirectSound(host::Window) { return !Injected("game.InitDirectSound"); }
-bool InitDirectMusic() { return !Injected("game.InitDirectMusic"); }
-void PlaySoundEffect(int number) { Record("PlaySoundEffect", number); }
-void PlayMusicTransition(int number, int) { Record("PlayMusicTransition", number); }
-
 // --- platform/scene_frames.hpp
 host::scene::Frame g_SceneFrame;
 host::scene::Frame g_WorldFrame;
 
 // --- world/resources.hpp
-bool LoadWaves() { return !Injected("game.LoadWaves"); }
-bool LoadMidis() { return !Injected("game.LoadMidis"); }
 // The text font is the only game resource so far.
 void ReleaseGameResources() { DeleteTextFont(); }
 host::scene::Frame g_HeroNamedFrames[5];
