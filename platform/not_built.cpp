@@ -71,8 +71,12 @@ host::scene::Frame g_SceneFrame;
 host::scene::Frame g_WorldFrame;
 
 // --- world/resources.hpp
-// The text font is the only game resource so far.
-void ReleaseGameResources() { DeleteTextFont(); }
+// Sound, music and the text font are the only game resources so far.
+void ReleaseGameResources() {
+  ShutdownDirectMusic();
+  ShutdownDirectSound();
+  DeleteTextFont();
+}
 host::scene::Frame g_HeroNamedFrames[5];
 
 // --- world/practice.hpp

@@ -85,3 +85,30 @@ inline std::string smf(uint16_t format, uint16_t division, std::initializer_list
 }
 
 }  // namespace support
+
+namespace support {
+
+// Every sound and music file the game loads at start-up (short tones and one-bar pieces), as
+// (path, bytes).
+inline std::vector<std::pair<std::string, std::string>> gameSoundFiles() {
+  const char* waves[] = {"Lattack", "Rattack", "swing", "down", "churge", "fire", "thunder", "sword", "cursor",
+                         "select", "shout", "shout2", "item", "door", "heal", "step", "step2"};
+  const char* midis[] = {"openning", "practice", "gameover", "staff", "tower", "garden", "castle",
+                         "church", "boss1", "boss2", "boss3", "boss3_c", "boss3_cb", "event1",
+                         "event1_2", "event2", "event3", "event4", "event5", "event6", "event_i"};
+  std::vector<std::pair<std::string, std::string>> files;
+  int i = 0;
+  for (const char* w : waves)
+    files.emplace_back(std::string("wave/") + w + ".wav",
+                       wavFile(pcmFormat(1, 22050, 16), sine16(22050, 2205, 220.0 + 20 * i++)));
+  i = 0;
+  for (const char* m : midis) {
+    Track t;
+    t.program(0, 0, uint8_t(i)).on(0, 0, uint8_t(48 + i)).off(1920, 0, uint8_t(48 + i)).end();
+    ++i;
+    files.emplace_back(std::string("midi/") + m + ".mid", smf(0, 480, {t}));
+  }
+  return files;
+}
+
+}  // namespace support

@@ -12,6 +12,7 @@
 #include "host/system/testing.hpp"
 #include "host/window/window.hpp"
 #include "tests/platform/shell/shell_fixture.hpp"
+#include "tests/support/audio_files.hpp"
 
 namespace {
 
@@ -47,6 +48,9 @@ const Box kSound{"DirectSoundの初期化に失敗しました。", "警告", Bo
 const Box kMusic{"DirectMusicの初期化に失敗しました。", "警告", BoxStyle::Topmost};
 const Box kWaves{"waveの読みこみに失敗しました。", "警告", BoxStyle::Topmost};
 const Box kMidis{"midiの読みこみに失敗しました。", "警告", BoxStyle::Topmost};
+const Box kNoPerformance{"CreatePerformance失敗", "", BoxStyle::Topmost};
+const Box kWaveOpen{"ファイルオープンに失敗", "", BoxStyle::Topmost};
+const Box kGetObject{"GetObject失敗", "", BoxStyle::Topmost};
 
 struct StartCase {
   const char* name;
@@ -67,17 +71,18 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
       {"graphics device", "screen=2\n", "game.InitGraphics", {kDirectDraw, kDirect3D}, 2, true, false, 0},
       {"unknown screen", "screen=7\nsound=1\n", nullptr, {kDirectDraw, kDirect3D}, 2, true, false, 0},
       {"scene skeleton", "screen=2\n", "game.InitScene", {kSkeleton}, 2, true, false, 0},
-      {"sound device", "screen=2\nsound=1\n", "game.InitDirectSound", {kSound}, 1, true, false, 1},
-      {"music device", "screen=2\nsound=1\n", "game.InitDirectMusic", {kMusic}, 1, true, false, 1},
-      {"sound effects", "screen=2\nsound=1\n", "game.LoadWaves", {kWaves}, 1, true, false, 1},
-      {"music", "screen=2\nsound=1\n", "game.LoadMidis", {kMidis}, 1, true, false, 1},
-      {"silent game skips every sound step", "screen=2\nsound=2\n", "game.InitDirectSound", {}, 1, true, true, 0},
+      {"sound device", "screen=2\nsound=1\n", "sfx.create", {kSound}, 1, true, false, 1},
+      {"music device", "screen=2\nsound=1\n", "music.performance", {kNoPerformance, kMusic}, 1, true, false, 1},
+      {"sound effects", "screen=2\nsound=1\n", "fs.riff.open", {kWaveOpen, kWaves}, 1, true, false, 1},
+      {"music", "screen=2\nsound=1\n", "music.load", {kGetObject, kMidis}, 1, true, false, 1},
+      {"silent game skips every sound step", "screen=2\nsound=2\n", "sfx.create", {}, 1, true, true, 0},
       {"every sound step succeeds", "screen=0\nsound=1\n", nullptr, {}, 1, true, true, 1},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     host::test::resetAll();
     options(c.options);
+    for (const auto& [path, bytes] : support::gameSoundFiles()) dir.write(path, bytes);
     g_ScreenWidth = 0;
     if (c.inject) host::test::injectFailure(c.inject, host::test::When::Always);
     host::test::scriptInput({{3, MessageType::KeyDown, host::vk::Escape}});
@@ -87,7 +92,7 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
     EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), c.teardowns);
     EXPECT_EQ(host::test::liveCount("window"), c.windowMade ? 1 : 0);
     EXPECT_EQ(host::test::callCount("game.RunTitleScene") > 0, c.reachesLoop);
-    EXPECT_EQ(host::test::callCount("game.InitDirectSound"), c.soundCalls);
+    EXPECT_EQ(host::test::callCount("sfx.create"), c.soundCalls);
     if (c.windowMade) {
       EXPECT_EQ(host::test::windowShown(g_hWnd), !c.reachesLoop);  // Esc hides it
       // The cursor was hidden once and shown by each teardown; timer periods likewise.
