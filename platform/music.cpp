@@ -52,6 +52,7 @@ bool LoadMidi(host::music::Segment* out, const char* path) {
 }
 
 void PlayMusicTransition(int number, int repeats) {
+  TraceSoundCall("PlayMusicTransition", number);
   host::music::Segment* s = PlayableSegment(number);
   if (!s) return;
   host::music::setLoopPoints(*s, 0, 0);
@@ -61,6 +62,7 @@ void PlayMusicTransition(int number, int repeats) {
 }
 
 void PlayMusic(int number, int repeats) {
+  TraceSoundCall("PlayMusic", number);
   host::music::Segment* s = PlayableSegment(number);
   if (!s) return;
   host::music::setLoopPoints(*s, 0, 0);
@@ -69,6 +71,7 @@ void PlayMusic(int number, int repeats) {
 }
 
 void StopMusic(int number) {
+  TraceSoundCall("StopMusic", number);
   host::music::Segment* s = PlayableSegment(number);
   if (!s) return;
   host::music::stop(g_MusicPerformance, *s);

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/system/message_box.hpp"
 #include "host/system/riff.hpp"
+#include "host/system/testing.hpp"
 #include "platform/graphics_device.hpp"
 #include "world/options.hpp"
 
@@ -90,7 +92,12 @@ bool LoadWave(const char* path, host::sfx::SoundBuffer* out) {
   return true;
 }
 
+void TraceSoundCall(const char* name, int number) {
+  if (host::detail::tracing("sound")) host::detail::traceCall("sound", std::string(name) + " " + std::to_string(number));
+}
+
 void PlaySoundEffect(int number) {
+  TraceSoundCall("PlaySoundEffect", number);
   if (g_Options.sound != 1 || number < 0 || number >= kSoundBufferCount) return;
   host::sfx::SoundBuffer b = g_SoundBuffers[number];
   if (!b) return;

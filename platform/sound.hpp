@@ -37,6 +37,10 @@ void PlayMusic(int number, int repeats);
 // Stops segment `number` at once.
 void StopMusic(int number);
 
+// Records "Name number" in the "sound" trace facility: tests of the callers observe which
+// sound or piece was asked for without playing anything.
+void TraceSoundCall(const char* name, int number);
+
 host::music::Performance CreatePerformance();
 host::music::Composer CreateComposer();
 host::music::Loader CreateLoader();

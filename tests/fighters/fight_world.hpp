@@ -62,11 +62,12 @@ inline void ResetFighterGlobals() {
   g_WorldFrame = Frame{};
 }
 
-// Calls recorded by the parts not built yet, as "Name argument".
+// Calls recorded by the parts not built yet and the sound calls, as "Name argument".
 inline std::vector<std::string> RecordedCalls() {
   std::vector<std::string> calls;
   for (const std::string& line : host::test::traceLog()) {
     if (line.rfind("notbuilt.", 0) == 0) calls.push_back(line.substr(9));
+    if (line.rfind("sound.", 0) == 0) calls.push_back(line.substr(6));
   }
   return calls;
 }
@@ -84,7 +85,7 @@ class FightWorld : public ::testing::Test {
     api = host::scene::create();
     g_SceneFrame = api.createFrame(Frame{});
     g_WorldFrame = api.createFrame(g_SceneFrame);
-    host::test::trace(true, {"notbuilt"});
+    host::test::trace(true, {"notbuilt", "sound"});
     host::test::clearTrace();
   }
   void TearDown() override { ResetFighterGlobals(); }
