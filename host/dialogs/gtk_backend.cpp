@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <map>
+#include <string_view>
 
 #include "host/dialogs/backend.hpp"
 #include "host/dialogs/testing.hpp"
@@ -68,16 +69,24 @@ gboolean answerLater(gpointer data) {
   GtkState& s = gtkState();
   if (!s.responder.shotDir.empty())
     savePng(GTK_WIDGET(p->dialog), s.responder.shotDir + "/" + std::to_string(++s.shots) + "-" + p->kind + ".png");
-  if (p->kind == "picker" && p->response == GTK_RESPONSE_ACCEPT)
-    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(p->dialog), s.responder.folder.c_str());
   gtk_dialog_response(p->dialog, p->response);
   delete p;
   return G_SOURCE_REMOVE;
 }
 
+gboolean chooseLater(gpointer data) {
+  auto* p = static_cast<PendingAnswer*>(data);
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(p->dialog), gtkState().responder.folder.c_str());
+  g_timeout_add(500, answerLater, p);
+  return G_SOURCE_REMOVE;
+}
+
 int runModal(GtkDialog* dialog, int autoResponse, const char* kind) {
   gtk_widget_show_all(GTK_WIDGET(dialog));
-  if (gtkState().hasResponder) g_timeout_add(300, answerLater, new PendingAnswer{dialog, autoResponse, kind});
+  if (gtkState().hasResponder) {
+    bool choose = std::string_view(kind) == "picker" && autoResponse == GTK_RESPONSE_ACCEPT;
+    g_timeout_add(300, choose ? chooseLater : answerLater, new PendingAnswer{dialog, autoResponse, kind});
+  }
   return gtk_dialog_run(dialog);
 }
 
@@ -136,10 +145,18 @@ void onSelectionChanged(GtkFileChooser* chooser, gpointer data) {
   }
 }
 
+// The modeless dialog. GTK paints on its frame clock, at most once per display frame; a change
+// is shown before setText returns unless the dialog was painted very recently, so a fast copy
+// loop is never slowed to the frame rate while the display stays current.
 class GtkWidgets : public detail::DialogWidgets {
  public:
-  GtkWidgets(GtkWidget* window, std::map<int, GtkWidget*> labels) : window_(window), labels_(std::move(labels)) {}
+  GtkWidgets(GtkWidget* window, std::map<int, GtkWidget*> labels) : window_(window), labels_(std::move(labels)) {
+    clock_ = gtk_widget_get_frame_clock(window_);
+    if (clock_) paintSignal_ = g_signal_connect(clock_, "after-paint", G_CALLBACK(onAfterPaint), this);
+    waitForPaint();
+  }
   ~GtkWidgets() override {
+    if (clock_) g_signal_handler_disconnect(clock_, paintSignal_);
     if (window_) gtk_widget_destroy(window_);
     pump();
   }
@@ -148,16 +165,45 @@ class GtkWidgets : public detail::DialogWidgets {
     if (it == labels_.end()) return;
     gtk_label_set_text(GTK_LABEL(it->second), shown(text).c_str());
     pump();
+    if (g_get_monotonic_time() - lastPaint_ > kMaxStaleMicros) waitForPaint();
   }
   void ended(int) override {
     gtk_widget_hide(window_);
     pump();
   }
-  bool saveShot(const std::string& path) override { return savePng(window_, path); }
+  bool saveShot(const std::string& path) override {
+    waitForPaint();
+    return savePng(window_, path);
+  }
 
  private:
+  static constexpr gint64 kMaxStaleMicros = 50000;
+
+  static void onAfterPaint(GdkFrameClock*, gpointer self) {
+    static_cast<GtkWidgets*>(self)->painted_ = true;
+    static_cast<GtkWidgets*>(self)->lastPaint_ = g_get_monotonic_time();
+  }
+  static gboolean wake(gpointer) { return G_SOURCE_REMOVE; }
+
+  // Runs the main loop until the next paint (bounded, so an unmapped window never blocks).
+  void waitForPaint() {
+    if (!clock_ || !gtk_widget_get_mapped(window_)) return pump();
+    painted_ = false;
+    gtk_widget_queue_draw(window_);
+    gint64 deadline = g_get_monotonic_time() + 200000;
+    while (!painted_ && g_get_monotonic_time() < deadline) {
+      g_timeout_add(5, wake, nullptr);
+      gtk_main_iteration_do(TRUE);
+    }
+    pump();
+  }
+
   GtkWidget* window_;
   std::map<int, GtkWidget*> labels_;
+  GdkFrameClock* clock_ = nullptr;
+  gulong paintSignal_ = 0;
+  bool painted_ = false;
+  gint64 lastPaint_ = 0;
 };
 
 gboolean ignoreClose(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
