@@ -7,6 +7,9 @@
 bool LoadWaves();
 bool LoadMidis();
 
+// Clears the game's object pointers and records (at start-up, by the graphics reset).
+void ClearGameObjectPointers();
+
 // Releases every game resource that exists (part of the common teardown).
 void ReleaseGameResources();
 

@@ -109,7 +109,6 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 DeviceObj::~DeviceObj() {
-  release(backBuffer);
   scene::release(viewport);
 }
 
@@ -203,7 +202,7 @@ Device3D Direct3D::createDevice(const DeviceId& id, Surface backBuffer) const {
   }
   if (detail::shouldFail(injection)) return {};
   auto d = std::make_unique<DeviceObj>();
-  d->backBuffer = addRef(backBuffer);
+  d->backBuffer = backBuffer;
   d->depth = static_cast<bool>(detail::attachedZBuffer(backBuffer));
   std::copy(std::begin(kInitialStates), std::end(kInitialStates), d->states);
   Device3D device(devices().create(std::move(d)));

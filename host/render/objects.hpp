@@ -15,7 +15,7 @@ namespace host::render_internal {
 struct Direct3DObj {};
 
 struct DeviceObj {
-  Surface backBuffer;  // counted
+  Surface backBuffer;  // not counted: the device draws into it while it lives
   bool depth = false;  // a Z-buffer was attached when the device was made
   uint32_t states[9] = {};
   uint32_t lightMaterial = 0;
