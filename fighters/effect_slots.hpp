@@ -11,6 +11,7 @@
 struct EffectElement {
   host::scene::Frame frame;  // child of the slot frame, carries the element's visual
   EffectVisual visual;
+  host::Material material;  // emissive colour only; lights the element's strip
   float t;  // the animator's own clock (or speed, or phase) for this element
 };
 

@@ -30,6 +30,13 @@ bool ReadBmp(const char* path, host::Surface* out, bool colorKey, bool wantVideo
 // As ReadBmp, into a texture surface (the reader behind the texture loader).
 bool LoadBmpSurface(const char* path, host::Surface* out, bool colorKey);
 
+namespace host {
+class Device3D;
+}
+// Reads `path` into a new texture surface and registers it with `device`: the entry gets the
+// texture (which keeps the surface) and its handle. False leaves the entry as it was.
+bool LoadTexture(const char* path, const host::Device3D& device, TextureEntry* entry, bool colorKey);
+
 // Free video memory for off-screen surfaces in bytes; 0 when it cannot be asked.
 uint32_t GetFreeVideoMemory();
 

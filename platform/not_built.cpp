@@ -6,9 +6,6 @@
 
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
-#include "host/system/clock.hpp"
-#include "host/window/window.hpp"
-#include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "story/scenes.hpp"
 #include "story/text_font.hpp"
@@ -20,7 +17,6 @@
 #include "fighters/enemies.hpp"
 #include "fighters/enemy_attacks.hpp"
 #include "fighters/hero_charge_motions.hpp"
-#include "platform/scene_frames.hpp"
 #include "story/event.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
@@ -36,39 +32,6 @@ void Record(const char* name, int argument) {
 }
 }  // namespace
 
-// --- platform/graphics_device.hpp
-// Setting the display mode fails for an unknown `screen` (0 x 0): the device's own box, then
-// the teardown, as the real device does.
-bool InitGraphics(host::Window) {
-  if (Injected("game.InitGraphics") || g_ScreenWidth == 0) {
-    ShutdownProgram();
-    host::messageBox("DirectDrawの初期化に失敗しました。", "error", host::BoxStyle::Topmost);
-    return false;
-  }
-  return true;
-}
-
-bool InitScene() {
-  if (Injected("game.InitScene")) {
-    ShutdownProgram();
-    return false;
-  }
-  return true;
-}
-
-// Only the steps whose objects exist already: the cursor back, the game's resources, the timer
-// resolution restored.
-bool ShutdownProgram() {
-  Injected("game.ShutdownProgram");
-  host::showCursor(true);
-  ReleaseGameResources();
-  host::endTimerPeriod(1);
-  return true;
-}
-
-// --- platform/scene_frames.hpp
-host::scene::Frame g_SceneFrame;
-host::scene::Frame g_WorldFrame;
 
 // --- world/resources.hpp
 // Sound, music and the text font are the only game resources so far.
@@ -78,6 +41,7 @@ void ReleaseGameResources() {
   DeleteTextFont();
 }
 host::scene::Frame g_HeroNamedFrames[5];
+void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
 
 // --- world/practice.hpp
 void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }

@@ -1,9 +1,5 @@
-// The frames every 3D scene hangs from.
+// The frames every 3D scene hangs from: g_SceneFrame (the root) and g_WorldFrame (map,
+// fighters, ring, pickups, shadows and cut-scene models), made with the graphics device.
 #pragma once
 
-#include "host/scene/scene.hpp"
-
-// Root frame of the 3D scene (no parent).
-extern host::scene::Frame g_SceneFrame;
-// Child of the root: map, fighters, ring, pickups, shadows and cut-scene models.
-extern host::scene::Frame g_WorldFrame;
+#include "platform/graphics_device.hpp"

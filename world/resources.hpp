@@ -2,10 +2,19 @@
 #pragma once
 
 #include "host/scene/scene.hpp"
+#include "platform/bitmap.hpp"
+
+// The game's textures in their fixed numbering; the first 36 are loaded, a failed one keeps a
+// null texture and handle 0 (drawn untextured).
+constexpr int kTextureCount = 40;
+extern TextureEntry g_Textures[kTextureCount];
 
 // The 18 sound effects and the 21 music segments, in their fixed numbering.
 bool LoadWaves();
 bool LoadMidis();
+
+// Clears the game's object pointers and records (at start-up, by the graphics reset).
+void ClearGameObjectPointers();
 
 // Releases every game resource that exists (part of the common teardown).
 void ReleaseGameResources();

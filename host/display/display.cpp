@@ -106,6 +106,9 @@ uint32_t Display::availableVideoMemory() {
 }
 
 Display addRef(Display d) { return Display(displays().addRef(d.handle())); }
-void release(Display& d) { displays().release(d.handle()); }
+void release(Display& d) {
+  if (d && detail::tracing("display")) detail::traceCall("display", "release " + detail::labelOf("display", d.handle().id));
+  displays().release(d.handle());
+}
 
 }  // namespace host

@@ -31,9 +31,10 @@ bool busy(const SurfaceObj& o) { return o.locked || o.textOpen; }
 
 }  // namespace
 
+// Hidden references go quietly: a release trace shows only the callers' own releases.
 SurfaceObj::~SurfaceObj() {
-  release(backBuffer);
-  release(zBuffer);
+  surfaces().release(backBuffer.handle());
+  surfaces().release(zBuffer.handle());
 }
 
 ObjectPool<SurfaceObj, SurfaceTag>& surfaces() {
@@ -209,7 +210,11 @@ Status Surface::attach(Surface zBuffer) {
 Status Surface::restore() { return surfaceObj(*this) ? Status::Ok : Status::InvalidObject; }
 
 Surface addRef(Surface s) { return Surface(surfaces().addRef(s.handle())); }
-void release(Surface& s) { surfaces().release(s.handle()); }
+void release(Surface& s) {
+  if (s && detail::tracing("display"))
+    detail::traceCall("display", "release " + detail::labelOf("display.surface", s.handle().id));
+  surfaces().release(s.handle());
+}
 
 namespace detail {
 

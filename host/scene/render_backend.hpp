@@ -58,6 +58,7 @@ struct ViewportInfo {
   int x = 0, y = 0, width = 0, height = 0;
   float field = 0.5f, front = 1.0f, back = 100.0f;
   Mat4 view;  // W(camera)⁻¹
+  Device3DRef device3D;  // the immediate-mode device the scene device draws through
 };
 
 // One draw as the viewport orders it.

@@ -55,7 +55,8 @@ RenderState& renderState() {
 }
 
 ViewportInfo infoOf(const ViewportObj& v, const Mat4& view) {
-  return {v.x, v.y, v.w, v.h, v.field, v.front, v.back, view};
+  DeviceObj* d = get(v.device);
+  return {v.x, v.y, v.w, v.h, v.field, v.front, v.back, view, d ? d->binding.device3D : Device3DRef{}};
 }
 
 struct Pending {

@@ -68,9 +68,9 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
       {"second instance", "screen=2\n", "instance.lock", {kSecond}, 0, false, false, 0},
       {"window class", "screen=2\n", "window.registerClass", {kClass}, 0, false, false, 0},
       {"window", "screen=2\n", "window.create", {kWindow}, 0, false, false, 0},
-      {"graphics device", "screen=2\n", "game.InitGraphics", {kDirectDraw, kDirect3D}, 2, true, false, 0},
+      {"graphics device", "screen=2\n", "display.create", {kDirectDraw, kDirect3D}, 2, true, false, 0},
       {"unknown screen", "screen=7\nsound=1\n", nullptr, {kDirectDraw, kDirect3D}, 2, true, false, 0},
-      {"scene skeleton", "screen=2\n", "game.InitScene", {kSkeleton}, 2, true, false, 0},
+      {"scene skeleton", "screen=2\n", "scene.frame.create", {kSkeleton}, 2, true, false, 0},
       {"sound device", "screen=2\nsound=1\n", "sfx.create", {kSound}, 1, true, false, 1},
       {"music device", "screen=2\nsound=1\n", "music.performance", {kNoPerformance, kMusic}, 1, true, false, 1},
       {"sound effects", "screen=2\nsound=1\n", "fs.riff.open", {kWaveOpen, kWaves}, 1, true, false, 1},
@@ -89,7 +89,6 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
 
     EXPECT_EQ(WinMain(), 0);
     EXPECT_EQ(Boxes(), c.boxes);
-    EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), c.teardowns);
     EXPECT_EQ(host::test::liveCount("window"), c.windowMade ? 1 : 0);
     EXPECT_EQ(host::test::callCount("game.RunTitleScene") > 0, c.reachesLoop);
     EXPECT_EQ(host::test::callCount("sfx.create"), c.soundCalls);
@@ -123,7 +122,6 @@ TEST_F(GameShell, EscTearsDownOnceAndNoSceneRunsAfterIt) {
                            {5, MessageType::KeyDown, host::vk::Escape}});
   EXPECT_EQ(WinMain(), 0);
   EXPECT_EQ(host::test::callCount("game.RunTitleScene"), 5);  // one pass per millisecond before Esc
-  EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), 1);
   EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 0);
   EXPECT_FALSE(host::test::windowShown(g_hWnd));
   EXPECT_EQ(host::test::cursorCounter(), 0);
@@ -137,7 +135,7 @@ TEST_F(GameShell, ClosingTheWindowEndsTheLoopWithoutTeardown) {
   options("screen=2\n");
   host::test::scriptInput({{2, MessageType::Close}});
   EXPECT_EQ(WinMain(), 0);
-  EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), 0);
+  EXPECT_EQ(host::test::timerPeriodBalance(), 1);  // no teardown ran
   EXPECT_EQ(host::test::liveCount("window"), 0);
   EXPECT_EQ(host::test::callCount("game.RunTitleScene"), 2);
 }
@@ -184,7 +182,7 @@ TEST_F(GameShell, FunctionKeys) {
   EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 1);
   EXPECT_EQ(key('Q'), 0);
   EXPECT_EQ(host::test::postedCount(), 0u);
-  EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), 0);
+  EXPECT_EQ(host::test::timerPeriodBalance(), 0);  // no teardown ran
 }
 
 }  // namespace

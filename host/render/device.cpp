@@ -1,0 +1,372 @@
+// The immediate-mode device: the Direct3D object and its device list, devices with their
+// render states, materials and textures with their handles, the draws and the clip status.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "host/render/objects.hpp"
+#include "host/scene/objects.hpp"
+#include "host/system/backend.hpp"
+#include "host/system/testing.hpp"
+
+namespace host {
+namespace render_internal {
+namespace {
+
+struct State {
+  std::vector<test::TestDevice> devices{{1, 2, ZDepth16 | ZDepth24 | ZDepth32}};
+  std::vector<test::DrawRecord> draws;
+  std::unordered_map<uint32_t, Handle<Material3DTag>> materialNumbers;
+  std::unordered_map<uint32_t, Handle<Texture3DTag>> textureNumbers;
+  uint32_t nextNumber = 1;
+  scene::Mat4 world;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+struct Reset {
+  Reset() {
+    host::detail::registerReset([] {
+      textures().clear();
+      materials().clear();
+      devices().clear();
+      direct3Ds().clear();
+      state() = State{};
+      gl::reset();
+    });
+  }
+} reset;
+
+constexpr uint32_t kInitialStates[9] = {1, 1, 0, BlendOne, BlendZero, 0, 0, CullCcw, 0};
+
+void trace(const std::string& text) {
+  if (host::detail::tracing("render")) host::detail::traceCall("render", text);
+}
+
+bool validBlend(uint32_t b) { return b >= BlendZero && b <= BlendInvSrcAlpha; }
+
+DrawSetup setupOf(Device3DRef h, const DeviceObj& d) {
+  DrawSetup s;
+  s.target = d.backBuffer;
+  s.depth = d.depth;
+  s.zEnable = d.depth && d.states[static_cast<int>(RenderState::ZEnable)] != 0;
+  s.zWrite = d.depth && d.states[static_cast<int>(RenderState::ZWriteEnable)] != 0;
+  s.blend = d.states[static_cast<int>(RenderState::AlphaBlendEnable)] != 0;
+  s.src = d.states[static_cast<int>(RenderState::SrcBlend)];
+  s.dst = d.states[static_cast<int>(RenderState::DestBlend)];
+  s.cull = d.states[static_cast<int>(RenderState::CullMode)];
+  if (TextureObj* t = textureByNumber(d.states[static_cast<int>(RenderState::TextureHandle)])) s.texture = t->surface;
+  s.filter = filterOf(h);
+  return s;
+}
+
+void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
+  test::DrawRecord r;
+  r.kind = kind;
+  r.count = count;
+  r.texture = d.states[static_cast<int>(RenderState::TextureHandle)];
+  r.material = d.lightMaterial;
+  r.srcBlend = d.states[static_cast<int>(RenderState::SrcBlend)];
+  r.destBlend = d.states[static_cast<int>(RenderState::DestBlend)];
+  r.zEnable = d.states[static_cast<int>(RenderState::ZEnable)] != 0;
+  r.zWrite = d.states[static_cast<int>(RenderState::ZWriteEnable)] != 0;
+  r.blend = d.states[static_cast<int>(RenderState::AlphaBlendEnable)] != 0;
+  r.cull = d.states[static_cast<int>(RenderState::CullMode)];
+  state().draws.push_back(r);
+}
+
+// Grows the clip extents by a screen point, clamped to the rectangle.
+void extend(DeviceObj& d, float x, float y, float z, int left, int top, int right, int bottom) {
+  x = std::clamp(x, static_cast<float>(left), static_cast<float>(right));
+  y = std::clamp(y, static_cast<float>(top), static_cast<float>(bottom));
+  d.clip.minX = std::min(d.clip.minX, x);
+  d.clip.maxX = std::max(d.clip.maxX, x);
+  d.clip.minY = std::min(d.clip.minY, y);
+  d.clip.maxY = std::max(d.clip.maxY, y);
+  d.clip.minZ = std::min(d.clip.minZ, z);
+  d.clip.maxZ = std::max(d.clip.maxZ, z);
+}
+
+std::optional<Projection> projectionOf(const DeviceObj& d) {
+  scene::Viewport v = d.viewport.viewport();
+  if (!v) return std::nullopt;
+  scene::Frame camera = v.camera();
+  auto cameraWorld = camera.world();
+  scene::release(camera);
+  std::optional<scene::Mat4> view = cameraWorld ? scene::inverse(*cameraWorld) : std::nullopt;
+  Projection p{v.x(), v.y(), v.width(), v.height(), v.field(), v.front(), v.back(), {}};
+  scene::release(v);
+  if (!view) return std::nullopt;
+  p.worldView = currentWorld() * *view;
+  return p;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+DeviceObj::~DeviceObj() {
+  scene::release(viewport);
+}
+
+TextureObj::~TextureObj() {
+  state().textureNumbers.erase(number);
+  release(surface);
+}
+
+// Never destroyed: objects alive at exit release each other through them.
+ObjectPool<Direct3DObj, Direct3DTag>& direct3Ds() {
+  static auto* p = new ObjectPool<Direct3DObj, Direct3DTag>("render.direct3D");
+  return *p;
+}
+ObjectPool<DeviceObj, Device3DTag>& devices() {
+  static auto* p = new ObjectPool<DeviceObj, Device3DTag>("render.device");
+  return *p;
+}
+ObjectPool<MaterialObj, Material3DTag>& materials() {
+  static auto* p = new ObjectPool<MaterialObj, Material3DTag>("render.material");
+  return *p;
+}
+ObjectPool<TextureObj, Texture3DTag>& textures() {
+  static auto* p = new ObjectPool<TextureObj, Texture3DTag>("render.texture");
+  return *p;
+}
+
+MaterialObj* materialByNumber(uint32_t number) {
+  auto it = state().materialNumbers.find(number);
+  return it == state().materialNumbers.end() ? nullptr : materials().get(it->second);
+}
+
+TextureObj* textureByNumber(uint32_t number) {
+  auto it = state().textureNumbers.find(number);
+  return it == state().textureNumbers.end() ? nullptr : textures().get(it->second);
+}
+
+scene::TextureFilter filterOf(Device3DRef device) {
+  // The newest scene device made on this device decides.
+  scene::TextureFilter filter = scene::TextureFilter::Nearest;
+  scene::detail::pools().devices.forEach([&](auto, const scene::detail::DeviceObj& d) {
+    if (d.binding.device3D == device) filter = d.filter;
+  });
+  return filter;
+}
+
+const scene::Mat4& currentWorld() { return state().world; }
+void setCurrentWorld(const scene::Mat4& world) { state().world = world; }
+
+}  // namespace render_internal
+
+using namespace render_internal;
+
+Direct3D direct3DOf(const Display& display) {
+  if (!display || detail::shouldFail("render.direct3D")) return {};
+  return Direct3D(direct3Ds().create(std::make_unique<Direct3DObj>()));
+}
+
+Status Direct3D::enumDevices(DeviceEnumCallback callback, void* context) const {
+  if (!direct3Ds().get(h_)) return Status::InvalidObject;
+  // The real system offers one hardware device; tests choose the list.
+  const std::vector<test::TestDevice> real{{1, 2, ZDepth16 | ZDepth24 | ZDepth32}};
+  const auto list = headless() ? state().devices : real;
+  for (const test::TestDevice& t : list) {
+    DeviceDesc hw{t.hardwareColourModel, t.hardwareColourModel ? t.zDepths : 0};
+    DeviceDesc sw{t.hardwareColourModel ? 0u : 2u, t.hardwareColourModel ? 0 : t.zDepths};
+    const std::string name = "device " + std::to_string(t.id);
+    if (!callback(DeviceId{DeviceKind::Hardware, t.id}, name.c_str(), name.c_str(), hw, sw, context)) break;
+  }
+  return Status::Ok;
+}
+
+Device3D Direct3D::createDevice(const DeviceId& id, Surface backBuffer) const {
+  if (!direct3Ds().get(h_)) return {};
+  const auto px = detail::rawPixels(backBuffer);
+  if (!px || px->kind != SurfaceKind::BackBuffer) return {};
+  const char* injection = "render.device.rgb";
+  switch (id.kind) {
+    case DeviceKind::Hardware: {
+      injection = "render.device.hardware";
+      const auto& list = state().devices;
+      const bool known = !headless() ? id.id == 1
+                                     : std::any_of(list.begin(), list.end(), [&](const test::TestDevice& t) {
+                                         return t.id == id.id && t.hardwareColourModel != 0;
+                                       });
+      if (!known) return {};
+      break;
+    }
+    case DeviceKind::Ramp: injection = "render.device.ramp"; break;
+    case DeviceKind::Mmx: injection = "render.device.mmx"; break;
+    case DeviceKind::Rgb: break;
+  }
+  if (detail::shouldFail(injection)) return {};
+  auto d = std::make_unique<DeviceObj>();
+  d->backBuffer = backBuffer;
+  d->depth = static_cast<bool>(detail::attachedZBuffer(backBuffer));
+  std::copy(std::begin(kInitialStates), std::end(kInitialStates), d->states);
+  Device3D device(devices().create(std::move(d)));
+  if (gl::available()) scene::setRenderBackend(gl::sceneBackend());
+  return device;
+}
+
+Material Direct3D::createMaterial() const {
+  if (!direct3Ds().get(h_) || detail::shouldFail("render.material")) return {};
+  auto m = std::make_unique<MaterialObj>();
+  m->number = state().nextNumber++;
+  const uint32_t number = m->number;
+  Material material(materials().create(std::move(m)));
+  state().materialNumbers[number] = material.handle();
+  return material;
+}
+
+Status Material::set(const MaterialDesc& desc) const {
+  MaterialObj* m = materials().get(h_);
+  if (!m) return Status::InvalidObject;
+  m->desc = desc;
+  return Status::Ok;
+}
+
+std::optional<MaterialDesc> Material::get() const {
+  MaterialObj* m = materials().get(h_);
+  return m ? std::optional(m->desc) : std::nullopt;
+}
+
+uint32_t Material::handleOn(const Device3D& device) const {
+  MaterialObj* m = materials().get(h_);
+  return m && devices().get(device.handle()) ? m->number : 0;
+}
+
+Texture3D textureOf(Surface surface) {
+  const auto px = detail::rawPixels(surface);
+  if (!px || px->kind != SurfaceKind::Texture || detail::shouldFail("render.texture")) return {};
+  auto t = std::make_unique<TextureObj>();
+  t->surface = addRef(surface);
+  t->number = state().nextNumber++;
+  const uint32_t number = t->number;
+  Texture3D texture(textures().create(std::move(t)));
+  state().textureNumbers[number] = texture.handle();
+  return texture;
+}
+
+uint32_t Texture3D::handleOn(const Device3D& device) const {
+  TextureObj* t = textures().get(h_);
+  return t && devices().get(device.handle()) ? t->number : 0;
+}
+
+Status Device3D::setState(RenderState s, uint32_t value) const {
+  DeviceObj* d = devices().get(h_);
+  if (!d) return Status::InvalidObject;
+  if ((s == RenderState::SrcBlend || s == RenderState::DestBlend) && !validBlend(value)) return Status::InvalidArgument;
+  if (s == RenderState::CullMode && (value < CullNone || value > CullCcw)) return Status::InvalidArgument;
+  d->states[static_cast<int>(s)] = value;
+  return Status::Ok;
+}
+
+uint32_t Device3D::state(RenderState s) const {
+  DeviceObj* d = devices().get(h_);
+  return d ? d->states[static_cast<int>(s)] : 0;
+}
+
+Status Device3D::setLightMaterial(uint32_t materialHandle) const {
+  DeviceObj* d = devices().get(h_);
+  if (!d) return Status::InvalidObject;
+  d->lightMaterial = materialHandle;
+  return Status::Ok;
+}
+
+Status Device3D::beginScene() const { return devices().get(h_) ? Status::Ok : Status::InvalidObject; }
+Status Device3D::endScene() const { return devices().get(h_) ? Status::Ok : Status::InvalidObject; }
+
+Status Device3D::setCurrentViewport(const scene::Viewport3D& viewport) const {
+  DeviceObj* d = devices().get(h_);
+  if (!d) return Status::InvalidObject;
+  scene::Viewport v = viewport.viewport();
+  if (!v) return Status::InvalidObject;
+  scene::release(v);
+  scene::Viewport3D keep = scene::addRef(viewport);
+  scene::release(d->viewport);
+  d->viewport = keep;
+  return Status::Ok;
+}
+
+Status Device3D::drawStrip(const Vertex* vertices, int count) const {
+  DeviceObj* d = devices().get(h_);
+  if (!d) return Status::InvalidObject;
+  MaterialObj* m = materialByNumber(d->lightMaterial);
+  if (!m) return Status::InvalidObject;  // no lighting material: nothing to draw with
+  auto projection = projectionOf(*d);
+  if (!projection) return Status::Failed;
+  if (count < 3 || !vertices) return Status::Ok;
+  record(test::DrawRecord::Strip, count, *d);
+  const Projection& p = *projection;
+  for (int i = 0; i < count; ++i) {
+    const scene::Vec3 c = scene::transformPoint({vertices[i].x, vertices[i].y, vertices[i].z}, p.worldView);
+    if (!(c.z > 0)) continue;
+    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+    const float sx = static_cast<float>(p.x) + w / 2 * (1 + c.x * p.front / (c.z * p.field));
+    const float sy = static_cast<float>(p.y) + h / 2 * (1 - c.y * p.front * w / (c.z * p.field * h));
+    const float sz = (p.back / (p.back - p.front)) * (1 - p.front / c.z);
+    extend(*d, sx, sy, sz, p.x, p.y, p.x + p.width, p.y + p.height);
+  }
+  const Color lit{clamp01(m->desc.emissive.r), clamp01(m->desc.emissive.g), clamp01(m->desc.emissive.b),
+                  clamp01(m->desc.diffuse.a)};
+  gl::drawStrip(setupOf(h_, *d), p, vertices, count, lit);
+  return Status::Ok;
+}
+
+Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
+  DeviceObj* d = devices().get(h_);
+  if (!d) return Status::InvalidObject;
+  if (count < 3 || !vertices) return Status::Ok;
+  record(test::DrawRecord::StripTL, count, *d);
+  const auto px = detail::rawPixels(d->backBuffer);
+  const int w = px ? px->width : 0, h = px ? px->height : 0;
+  for (int i = 0; i < count; ++i) extend(*d, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
+  gl::drawStripTL(setupOf(h_, *d), vertices, count);
+  return Status::Ok;
+}
+
+Status Device3D::setClipStatus(const ClipStatus& status) const {
+  DeviceObj* d = devices().get(h_);
+  if (!d) return Status::InvalidObject;
+  d->clip = status;
+  d->clipSet = true;
+  return Status::Ok;
+}
+
+std::optional<ClipStatus> Device3D::getClipStatus() const {
+  DeviceObj* d = devices().get(h_);
+  if (!d || detail::shouldFail("render.clipStatus.get")) return std::nullopt;
+  return d->clip;
+}
+
+Direct3D addRef(const Direct3D& d) { return Direct3D(direct3Ds().addRef(d.handle())); }
+Device3D addRef(const Device3D& d) { return Device3D(devices().addRef(d.handle())); }
+Material addRef(const Material& m) { return Material(materials().addRef(m.handle())); }
+Texture3D addRef(const Texture3D& t) { return Texture3D(textures().addRef(t.handle())); }
+
+void release(Direct3D& d) {
+  if (d) trace("release " + host::detail::labelOf("render.direct3D", d.handle().id));
+  direct3Ds().release(d.handle());
+}
+void release(Device3D& d) {
+  if (d) trace("release " + host::detail::labelOf("render.device", d.handle().id));
+  devices().release(d.handle());
+}
+void release(Material& m) {
+  if (MaterialObj* o = materials().get(m.handle()); o && materials().refCount(m.handle()) == 1)
+    state().materialNumbers.erase(o->number);
+  materials().release(m.handle());
+}
+void release(Texture3D& t) { textures().release(t.handle()); }
+
+bool rendererActive() { return gl::available(); }
+
+namespace test {
+void setDevices(std::vector<TestDevice> list) { state().devices = std::move(list); }
+const std::vector<DrawRecord>& draws() { return state().draws; }
+Transfers transfers() { return gl::transfers(); }
+}  // namespace test
+
+}  // namespace host

@@ -1,0 +1,80 @@
+// The device without GL: handles, states, the recorded draws and the clip extents.
+#include <gtest/gtest.h>
+
+#include "host/system/testing.hpp"
+#include "tests/host/render/render_fixture.hpp"
+
+namespace host::rendertest {
+namespace {
+
+struct NullDevice : testing::Test, RenderFixture {
+  NullDevice() : RenderFixture(false) {}
+};
+
+TEST_F(NullDevice, HandlesLiveAsLongAsTheirObjects) {
+  EXPECT_FALSE(rendererActive());
+  Material m = d3d.createMaterial();
+  Material other = d3d.createMaterial();
+  const uint32_t h = m.handleOn(device);
+  EXPECT_NE(h, 0u);
+  EXPECT_EQ(m.handleOn(device), h);
+  EXPECT_NE(other.handleOn(device), h);
+  auto surface = *display.createTexture(4, 4);
+  Texture3D t = textureOf(surface);
+  release(surface);  // the texture keeps it
+  EXPECT_NE(t.handleOn(device), 0u);
+  release(m);
+  EXPECT_EQ(m.handleOn(device), 0u);
+  // A draw lit by a released material draws nothing and fails harmlessly.
+  device.setLightMaterial(h);
+  const Vertex v[3] = {};
+  EXPECT_EQ(device.drawStrip(v, 3), Status::InvalidObject);
+  EXPECT_TRUE(test::draws().empty());
+  release(other);
+  release(t);
+  EXPECT_EQ(host::test::liveCount("render.texture"), 0);
+  EXPECT_EQ(host::test::liveCount("render.material"), 0);
+}
+
+TEST_F(NullDevice, InitialStatesAndRejectedValues) {
+  EXPECT_EQ(device.state(RenderState::ZEnable), 1u);
+  EXPECT_EQ(device.state(RenderState::CullMode), uint32_t{CullCcw});
+  EXPECT_EQ(device.state(RenderState::SrcBlend), uint32_t{BlendOne});
+  EXPECT_EQ(device.setState(RenderState::SrcBlend, 99), Status::InvalidArgument);
+  EXPECT_EQ(device.state(RenderState::SrcBlend), uint32_t{BlendOne});
+  Device3D dead;
+  EXPECT_EQ(dead.setState(RenderState::ZEnable, 0), Status::InvalidObject);
+}
+
+TEST_F(NullDevice, ClipExtentsCoverTheDrawnVerticesInsideTheViewport) {
+  scene::Viewport3D v3 = viewport.direct3DViewport();
+  device.setCurrentViewport(v3);
+  Material m = material({1, 1, 1, 1});
+  device.setLightMaterial(m.handleOn(device));
+  device.setClipStatus({0, 0, 2048, 0, 2048, 0, 0, 0});
+  // A square of half-size 1 at depth 10: field 0.5 puts its corners at 320/2 ± 32.
+  const Vertex v[4] = {{-1, 1, 10}, {1, 1, 10}, {-1, -1, 10}, {1, -1, 10}};
+  ASSERT_EQ(device.drawStrip(v, 4), Status::Ok);
+  auto clip = *device.getClipStatus();
+  EXPECT_FLOAT_EQ(clip.minX, 128);
+  EXPECT_FLOAT_EQ(clip.maxX, 192);
+  EXPECT_FLOAT_EQ(clip.minY, 120 - 32);
+  EXPECT_FLOAT_EQ(clip.maxY, 120 + 32);
+  // Vertices off the screen are clamped to the viewport.
+  const TLVertex far[3] = {{-50, -50}, {400, 10}, {10, 300}};
+  device.drawStripTL(far, 3);
+  clip = *device.getClipStatus();
+  EXPECT_FLOAT_EQ(clip.minX, 0);
+  EXPECT_FLOAT_EQ(clip.maxX, kW);
+  EXPECT_FLOAT_EQ(clip.maxY, kH);
+  ASSERT_EQ(test::draws().size(), 2u);
+  EXPECT_EQ(test::draws()[0].kind, test::DrawRecord::Strip);
+  EXPECT_EQ(test::draws()[0].material, m.handleOn(device));
+  host::test::injectFailure("render.clipStatus.get");
+  EXPECT_FALSE(device.getClipStatus().has_value());
+  release(m);
+  scene::release(v3);
+}
+
+}  // namespace
+}  // namespace host::rendertest

@@ -1,0 +1,3 @@
+#include "world/resources.hpp"
+
+TextureEntry g_Textures[kTextureCount];
