@@ -74,7 +74,7 @@ class Collision : public ::testing::Test {
       c.gravity = 2.5f;
       c.frame = api.createFrame(g_SceneFrame);
     }
-    host::test::trace(true, {"notbuilt"});
+    host::test::trace(true, {"notbuilt", "sound"});
   }
   void TearDown() override {
     FreeFaceList(&g_MapFaces);
@@ -237,7 +237,7 @@ TEST_F(Collision, AFallFromRestLandsWithADustRingFromItsTwentiethTick) {
     EXPECT_EQ(f.airTime, 0);
     EXPECT_EQ(g_EffectSlots[kDustRingSlot + 1].state, c.dust ? 1 : 0);
     const auto& log = host::test::traceLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("notbuilt.PlaySoundEffect 3")), c.sound ? 1 : 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("sound.PlaySoundEffect 3")), c.sound ? 1 : 0);
     const auto placed = f.frame.getPosition(g_SceneFrame);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->y, 0);
