@@ -9,11 +9,11 @@
 #include "platform/sound.hpp"
 #include "story/scenes.hpp"
 #include "story/text_font.hpp"
-#include "world/camera.hpp"
 #include "world/game_scene.hpp"
 #include "world/options.hpp"
 #include "world/practice.hpp"
 #include "world/resources.hpp"
+#include "fighters/effect_animators.hpp"
 #include "fighters/enemies.hpp"
 #include "fighters/enemy_attacks.hpp"
 #include "fighters/hero_charge_motions.hpp"
@@ -21,7 +21,11 @@
 #include "story/score.hpp"
 #include "story/title.hpp"
 #include "world/item_data.hpp"
+#include "world/hud_quads.hpp"
 #include "world/item_effects.hpp"
+#include "world/pickups.hpp"
+#include "world/ring_menu.hpp"
+#include "world/room_map.hpp"
 #include "world/rooms.hpp"
 
 namespace {
@@ -46,9 +50,28 @@ void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
 // --- world/practice.hpp
 void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }
 int32_t g_ComboPlayState;
+int32_t g_ComboRecordState;
+int32_t g_PracticeMenuPage;
+int32_t g_SelectedCombo;
+int32_t g_PracticeEnemyKind;
+void ReadComboFiles() { Record("ReadComboFiles", 0); }
 
-// --- world/camera.hpp
-int32_t g_FirstPersonView;
+// --- world/ring_menu.hpp
+int32_t g_RingKind;
+int32_t g_RingStep;
+void ResetRing() { Record("ResetRing", 0); }
+
+// --- world/room_map.hpp
+host::scene::MeshBuilder g_MapCollisionMesh;
+host::scene::MeshBuilder g_CameraCollisionMesh;
+
+// --- world/pickups.hpp
+Pickups g_Pickups;
+
+// --- world/hud_quads.hpp
+HudQuad g_HudQuads[kHudQuadCount];
+int32_t g_FadeActive;
+int32_t g_FadeLevel;
 
 // --- world/game_scene.hpp
 bool RunGameScene() { Injected("game.RunGameScene"); return true; }
@@ -59,6 +82,7 @@ float g_FieldOfView = 0.8f;
 RoomRecord g_Rooms[56];
 int32_t g_CurrentCell;
 int32_t g_PreviousCell;
+void ResetRoomObjects() { Record("ResetRoomObjects", 0); }
 
 // --- world/item_effects.hpp
 // Applies the pending item once and clears it.
@@ -102,6 +126,38 @@ bool UpdateHeroMotion23(Character*) { return true; }
 bool UpdateHeroMotion24(Character*) { return true; }
 bool UpdateHeroMotion25(Character*) { return true; }
 
+// --- fighters/effect_animators.hpp
+// The permanent slots stay unbuilt; every animator does nothing but leave its call in the trace.
+bool BuildShadowEffect(int fighter) {
+  Record("BuildShadowEffect", fighter);
+  return !Injected("game.BuildShadowEffect");
+}
+bool BuildAuraRingEffect(int fighter) {
+  Record("BuildAuraRingEffect", fighter);
+  return !Injected("game.BuildAuraRingEffect");
+}
+bool BuildDamageNumberEffects(int fighter) {
+  Record("BuildDamageNumberEffects", fighter);
+  return !Injected("game.BuildDamageNumberEffects");
+}
+void UpdateShadowEffect(int n) { Record("UpdateShadowEffect", n); }
+void UpdateHitBurstEffect(int n) { Record("UpdateHitBurstEffect", n); }
+void UpdateDustRingEffect(int n) { Record("UpdateDustRingEffect", n); }
+void UpdateAuraRingEffect(int n) { Record("UpdateAuraRingEffect", n); }
+void UpdateDamageNumberEffects(int n) { Record("UpdateDamageNumberEffects", n); }
+void UpdateBarrierEffect(int n) { Record("UpdateBarrierEffect", n); }
+void UpdateChargeInEffect(int n) { Record("UpdateChargeInEffect", n); }
+void UpdateCrystalSpikeEffect(int n) { Record("UpdateCrystalSpikeEffect", n); }
+void UpdateThunderShotEffect(int n) { Record("UpdateThunderShotEffect", n); }
+void UpdateThunderWaveEffect(int n) { Record("UpdateThunderWaveEffect", n); }
+void UpdateThunderStormEffect(int n) { Record("UpdateThunderStormEffect", n); }
+void UpdateBeamEffect(int n) { Record("UpdateBeamEffect", n); }
+void UpdateHealSparkleEffect(int n) { Record("UpdateHealSparkleEffect", n); }
+void UpdateIceSpikeEffect(int n) { Record("UpdateIceSpikeEffect", n); }
+void UpdateWhirlwindEffect(int n) { Record("UpdateWhirlwindEffect", n); }
+void UpdateSwordGlowEffect(int n) { Record("UpdateSwordGlowEffect", n); }
+void UpdateMagicShotEffect(int n) { Record("UpdateMagicShotEffect", n); }
+
 // --- story/scenes.hpp
 // The title does nothing yet: the program waits for Esc.
 bool RunTitleScene() { Injected("game.RunTitleScene"); return true; }
@@ -122,3 +178,6 @@ int g_PracticeMode;
 
 // --- story/score.hpp
 int32_t g_KillCount;
+uint32_t g_PlayStartTime;
+uint32_t g_ClearTime;
+int32_t g_NewRank;

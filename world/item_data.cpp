@@ -1,3 +1,90 @@
 #include "world/item_data.hpp"
 
+#include <cstring>
+#include <optional>
+
+#include "host/system/file.hpp"
+#include "host/system/message_box.hpp"
+
 ItemData g_ItemData;
+bool g_ItemFileProtected;
+
+namespace {
+
+constexpr const char* kItemFilePath = "dat/itm.dat";
+
+void Report(const char* text) { host::messageBox(text, "", host::BoxStyle::Topmost); }
+
+// Reads until n bytes arrived or the file ends; empty on an I/O error.
+std::optional<size_t> ReadUpTo(host::File& file, unsigned char* buffer, size_t n) {
+  size_t total = 0;
+  while (total < n) {
+    std::optional<size_t> got = file.read(buffer + total, n - total);
+    if (!got) return std::nullopt;
+    if (*got == 0) break;
+    total += *got;
+  }
+  return total;
+}
+
+void ClearIfOutside(int32_t& field, int32_t low, int32_t high) {
+  if (field < low || field > high) field = 0;
+}
+
+}  // namespace
+
+ItemData DefaultItemData() {
+  ItemData block{};
+  block.handSword[0] = kItemDataMark;
+  block.handSword[1] = 1;
+  block.skillLearned[0] = 1;
+  block.items[0] = 5;
+  return block;
+}
+
+bool ReadItemFile() {
+  const bool existed = host::resolvePath(kItemFilePath).has_value();
+  host::File file = host::File::openReadAlways(kItemFilePath);
+  std::optional<size_t> got;
+  unsigned char buffer[sizeof(ItemData)];
+  if (file) got = ReadUpTo(file, buffer, sizeof buffer);
+  file.close();
+  if (!got) {
+    Report("読み込み失敗");
+    if (existed) {
+      g_ItemData = DefaultItemData();
+      g_ItemFileProtected = true;
+    }
+    return false;
+  }
+  std::memcpy(&g_ItemData, buffer, *got);
+  g_ItemData.handSword[1] = 1;
+  // Keys, the revive stone, the doll and the fake sword do not carry over into a new game.
+  for (int32_t& item : g_ItemData.items)
+    if (item >= 6 && item <= 10) item = 0;
+  return true;
+}
+
+void CheckItemData() {
+  if (g_ItemData.handSword[0] != kItemDataMark) {
+    g_ItemData = DefaultItemData();
+    return;
+  }
+  // Play indexes tables with these fields.
+  for (int32_t& item : g_ItemData.items) ClearIfOutside(item, 0, 10);
+  ClearIfOutside(g_ItemData.pendingItem, 0, 10);
+  ClearIfOutside(g_ItemData.selectedSkill, 0, 5);
+  ClearIfOutside(g_ItemData.selectedCombo, 0, 2);
+}
+
+void SaveItemData() {
+  if (g_ItemFileProtected) {
+    Report("書き込み失敗");
+    return;
+  }
+  host::File file = host::File::openWriteAlways(kItemFilePath);
+  std::optional<size_t> written;
+  if (file) written = file.write(&g_ItemData, sizeof g_ItemData);
+  const bool closed = file.close() == host::Status::Ok;
+  if (!written || *written != sizeof g_ItemData || !closed) Report("書き込み失敗");
+}

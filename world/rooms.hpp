@@ -14,3 +14,6 @@ struct RoomRecord {
 extern RoomRecord g_Rooms[56];
 extern int32_t g_CurrentCell;
 extern int32_t g_PreviousCell;
+
+// Clears the room's effects, enemies 1 to 3 and pickups.
+void ResetRoomObjects();

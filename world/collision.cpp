@@ -1,0 +1,238 @@
+#include "world/collision.hpp"
+
+#include <cmath>
+
+#include "fighters/effect_slots.hpp"
+#include "host/system/message_box.hpp"
+#include "platform/scene_frames.hpp"
+#include "platform/sound.hpp"
+#include "world/room_map.hpp"
+
+using host::scene::Face;
+using host::scene::Vec3;
+
+FaceList g_MapFaces;
+FaceList g_CameraFaces;
+
+namespace {
+
+enum class FaceKind { Floor, Wall, Ceiling };
+
+FaceKind Classify(const Face& face) {
+  const float ny = face.normal().value_or(Vec3{}).y;
+  if (ny > 0.5f) return FaceKind::Floor;
+  if (ny < -0.5f) return FaceKind::Ceiling;
+  return FaceKind::Wall;
+}
+
+void FreeFaces(Face*& faces, uint32_t count) {
+  if (!faces) return;
+  for (uint32_t i = 0; i < count; ++i) host::scene::release(faces[i]);
+  delete[] faces;
+  faces = nullptr;
+}
+
+Vec3 Vertex(const Face& face, int i) { return face.vertex(i).value_or(Vec3{}); }
+
+Vec3 ToVec(const float v[3]) { return Vec3{v[0], v[1], v[2]}; }
+
+constexpr float kRoomHalfWidth = 15.0f;
+constexpr float kFloorSearchStart = 10000.0f;
+constexpr float kGravityStep = 0.04f;
+constexpr float kHardLandingSpeed = -2.0f;
+constexpr int kAirborneState = 8;
+constexpr int kLandingSound = 3;
+
+float Clamp(float v) { return v < -kRoomHalfWidth ? -kRoomHalfWidth : (v > kRoomHalfWidth ? kRoomHalfWidth : v); }
+
+}  // namespace
+
+Vec3* SubtractVectors(Vec3* out, const Vec3* a, const Vec3* b) {
+  *out = Vec3{a->x - b->x, a->y - b->y, a->z - b->z};
+  return out;
+}
+
+Vec3* CrossProduct(Vec3* out, const Vec3* a, const Vec3* b) {
+  *out = Vec3{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
+  return out;
+}
+
+bool PointInFace(Vec3 p, Vec3 a, Vec3 b, Vec3 c, Vec3 normal) {
+  const Vec3 corners[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3& from = corners[i];
+    const Vec3& to = corners[(i + 1) % 3];
+    Vec3 edge, toPoint, side;
+    SubtractVectors(&edge, &to, &from);
+    SubtractVectors(&toPoint, &p, &to);
+    CrossProduct(&side, &edge, &toPoint);
+    if (!(side.x * normal.x + side.y * normal.y + side.z * normal.z >= 0.0f)) return false;
+  }
+  return true;
+}
+
+bool PointInTriangleXZ(float ax, float az, float bx, float bz, float cx, float cz, float px, float pz) {
+  // Bases a, b, c in turn: the first whose determinant and divisor are non-zero decides.
+  const float xs[3] = {ax, bx, cx};
+  const float zs[3] = {az, bz, cz};
+  for (int base = 0; base < 3; ++base) {
+    const int o = base, n1 = (base + 1) % 3, n2 = (base + 2) % 3;
+    const float e0x = xs[n1] - xs[o], e0z = zs[n1] - zs[o];
+    const float e1x = xs[n2] - xs[o], e1z = zs[n2] - zs[o];
+    const float dx = px - xs[o], dz = pz - zs[o];
+    const float det = e0z * e1x - e1z * e0x;
+    if (det == 0.0f || e1x == 0.0f) continue;
+    const float u = (dz * e1x - dx * e1z) / det;
+    const float v = (dx - e0x * u) / e1x;
+    return u >= 0.0f && v >= 0.0f && u + v <= 1.0f;
+  }
+  return false;
+}
+
+void AllocFaceArrays(FaceList* list) {
+  list->walls = list->wallCount ? new Face[list->wallCount]() : nullptr;
+  list->floors = list->floorCount ? new Face[list->floorCount]() : nullptr;
+  list->ceilings = list->ceilingCount ? new Face[list->ceilingCount]() : nullptr;
+}
+
+void FreeFaceList(FaceList* list) {
+  FreeFaces(list->walls, list->wallCount);
+  FreeFaces(list->floors, list->floorCount);
+  FreeFaces(list->ceilings, list->ceilingCount);
+}
+
+bool RegisterFaces(FaceList* list, int which) {
+  FreeFaceList(list);
+  list->floorCount = list->wallCount = list->ceilingCount = 0;
+  const host::scene::MeshBuilder& mesh = which == 0 ? g_MapCollisionMesh : g_CameraCollisionMesh;
+  host::scene::FaceArray faces = mesh.faces();
+  if (!faces) {
+    host::messageBox("地面フェイス登録失敗", "", host::BoxStyle::Topmost);
+    return false;
+  }
+  const int n = faces.size();
+  for (int i = 0; i < n; ++i) {
+    Face face = faces.element(i);
+    switch (Classify(face)) {
+      case FaceKind::Floor: ++list->floorCount; break;
+      case FaceKind::Wall: ++list->wallCount; break;
+      case FaceKind::Ceiling: ++list->ceilingCount; break;
+    }
+    host::scene::release(face);
+  }
+  AllocFaceArrays(list);
+  uint32_t floors = 0, walls = 0, ceilings = 0;
+  for (int i = 0; i < n; ++i) {
+    Face face = faces.element(i);
+    switch (Classify(face)) {
+      case FaceKind::Floor: list->floors[floors++] = face; break;
+      case FaceKind::Wall: list->walls[walls++] = face; break;
+      case FaceKind::Ceiling: list->ceilings[ceilings++] = face; break;
+    }
+  }
+  host::scene::release(faces);
+  return true;
+}
+
+void PushBodyOutOfWalls(float pos[3], const float prevPos[3], const FaceList* faces, float d, float h) {
+  bool restarted = false;
+  for (uint32_t k = 0; k < faces->wallCount; ++k) {
+    const float mx = pos[0] - prevPos[0], my = pos[1] - prevPos[1], mz = pos[2] - prevPos[2];
+    const float ml = std::sqrt(mx * mx + my * my + mz * mz);
+    const Face& wall = faces->walls[k];
+    const Vec3 n = wall.normal().value_or(Vec3{});
+    const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(nl > 0.0f)) continue;  // a degenerate face has no front
+    const Vec3 nh{n.x / nl, 0.0f, n.z / nl};
+    const float nh2 = nh.x * nh.x + nh.z * nh.z;
+    if (!(nh2 > 0.0f)) continue;
+    // A body that stands still is tested against every wall.
+    if (ml > 0.0f && (mx / ml) * nh.x + (mz / ml) * nh.z >= 0.0f) continue;
+    const Vec3 v0 = Vertex(wall, 0);
+    const float s = nh.x * (pos[0] - v0.x) + nh.z * (pos[2] - v0.z);
+    const float nhl = std::sqrt(nh2);
+    if (!(std::fabs(s) / nhl < d)) continue;
+    const float qx = pos[0] - (s / nh2) * nh.x;
+    const float qz = pos[2] - (s / nh2) * nh.z;
+    if (!PointInFace(Vec3{qx, pos[1] + h, qz}, v0, Vertex(wall, 1), Vertex(wall, 2), nh)) continue;
+    pos[0] = qx + d * nh.x / nhl;
+    pos[2] = qz + d * nh.z / nhl;
+    if (!restarted) {
+      restarted = true;
+      k = static_cast<uint32_t>(-1);  // the loop's increment starts the scan again at wall 0
+    }
+  }
+}
+
+void SnapBodyToFloor(const float pos[3], float floorPoint[3], const FaceList* faces, float e) {
+  float best = kFloorSearchStart;
+  for (uint32_t i = 0; i < faces->floorCount; ++i) {
+    const Face& floor = faces->floors[i];
+    const Vec3 v0 = Vertex(floor, 0), v1 = Vertex(floor, 1), v2 = Vertex(floor, 2);
+    if (!PointInTriangleXZ(v0.x, v0.z, v1.x, v1.z, v2.x, v2.z, pos[0], pos[2])) continue;
+    const Vec3 n = floor.normal().value_or(Vec3{});
+    if (!(n.y > 0.5f)) continue;
+    const float y = v0.y + ((v0.x - pos[0]) * n.x + (v0.z - pos[2]) * n.z) / n.y;
+    const float above = pos[1] + e;
+    if (y <= above && above - y < best) {
+      best = above - y;
+      floorPoint[0] = pos[0];
+      floorPoint[1] = y;
+      floorPoint[2] = pos[2];
+    }
+  }
+}
+
+void PushOutOfWalls(Character* fighter, FaceList* faces) {
+  PushBodyOutOfWalls(fighter->pos, fighter->prevPos, faces, fighter->radius, fighter->radius);
+}
+
+void SnapToFloor(Character* fighter, FaceList* faces) {
+  SnapBodyToFloor(fighter->pos, fighter->floorPoint, faces, 1.0f);
+}
+
+void ApplyGravity(Character* f) {
+  f->airTime += kGravityStep;
+  f->pos[1] = f->jumpSpeed * f->airTime - f->gravity * f->airTime * f->airTime * 0.5f + f->baseHeight;
+  if (f->pos[1] > f->floorPoint[1]) return;
+  const float v = f->jumpSpeed - f->gravity * f->airTime;
+  if (v < kHardLandingSpeed) {
+    if (f->index >= 0 && f->index < 4) g_EffectSlots[kDustRingSlot + f->index].state = 1;
+    if (f->state == kAirborneState) PlaySoundEffect(kLandingSound);
+  }
+  f->pos[1] = f->baseHeight = f->floorPoint[1];
+  f->airTime = 0.0f;
+  f->jumpSpeed = 0.0f;
+}
+
+void CollideWithMap(Character* fighter, FaceList* faces) {
+  PushOutOfWalls(fighter, faces);
+  SnapToFloor(fighter, faces);
+  ApplyGravity(fighter);
+  if (fighter->index > 0) {
+    fighter->pos[0] = Clamp(fighter->pos[0]);
+    fighter->pos[2] = Clamp(fighter->pos[2]);
+  }
+  fighter->frame.setPosition(g_SceneFrame, fighter->pos[0], fighter->pos[1], fighter->pos[2]);
+}
+
+void SeparateCharacters() {
+  for (int i = 0; i < 4; ++i) {
+    Character& a = g_Characters[i];
+    if (!a.active) continue;
+    const Vec3 copy = ToVec(a.pos);
+    for (int j = 0; j < 4; ++j) {
+      Character& b = g_Characters[j];
+      if (j == i || !b.active) continue;
+      const Vec3 d{copy.x - b.pos[0], copy.y - b.pos[1], copy.z - b.pos[2]};
+      const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      const float r = a.radius + b.radius;
+      // Two fighters at the same point have no direction to part in: left as they are.
+      if (!(l > 0.0f) || !(l < r)) continue;
+      const float o = r - l;
+      const Vec3 push{d.x / l * o, d.y / l * o, d.z / l * o};
+      a.pos[0] += push.x, a.pos[1] += push.y, a.pos[2] += push.z;
+      b.pos[0] -= push.x, b.pos[1] -= push.y, b.pos[2] -= push.z;
+    }
+  }
+}
