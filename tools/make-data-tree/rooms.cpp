@@ -253,18 +253,24 @@ Mesh roomVisibleMesh(int room) {
     // Slab 0.3 thick: its top and side strips, so that a fighter under it stays visible.
     flat(m, r.x0, r.x1, r.z0, r.z1, r.top, kUp, raisedMat);
     const double lo = r.top - 0.3;
-    m.quad({r.x0, lo, r.z0}, {r.x1, lo, r.z0}, {r.x1, r.top, r.z0}, {r.x0, r.top, r.z0}, {0, 0, -1}, raisedMat);
-    m.quad({r.x0, lo, r.z1}, {r.x1, lo, r.z1}, {r.x1, r.top, r.z1}, {r.x0, r.top, r.z1}, {0, 0, 1}, raisedMat);
-    m.quad({r.x0, lo, r.z0}, {r.x0, lo, r.z1}, {r.x0, r.top, r.z1}, {r.x0, r.top, r.z0}, {-1, 0, 0}, raisedMat);
-    m.quad({r.x1, lo, r.z0}, {r.x1, lo, r.z1}, {r.x1, r.top, r.z1}, {r.x1, r.top, r.z0}, {1, 0, 0}, raisedMat);
+    // Sides lying on the room's edge face out of the room and are left out.
+    if (r.z0 > -kHalf)
+      m.quad({r.x0, lo, r.z0}, {r.x1, lo, r.z0}, {r.x1, r.top, r.z0}, {r.x0, r.top, r.z0}, {0, 0, -1}, raisedMat);
+    if (r.z1 < kHalf)
+      m.quad({r.x0, lo, r.z1}, {r.x1, lo, r.z1}, {r.x1, r.top, r.z1}, {r.x0, r.top, r.z1}, {0, 0, 1}, raisedMat);
+    if (r.x0 > -kHalf)
+      m.quad({r.x0, lo, r.z0}, {r.x0, lo, r.z1}, {r.x0, r.top, r.z1}, {r.x0, r.top, r.z0}, {-1, 0, 0}, raisedMat);
+    if (r.x1 < kHalf)
+      m.quad({r.x1, lo, r.z0}, {r.x1, lo, r.z1}, {r.x1, r.top, r.z1}, {r.x1, r.top, r.z0}, {1, 0, 0}, raisedMat);
     if (r.rampAxis != 0) {
       Vec3 up[4], down[4];
       rampCorners(r, 0, up);
       rampCorners(r, 0.3, down);
       m.quad(up[0], up[1], up[2], up[3], kUp, raisedMat);
       const Vec3 side = r.rampAxis == 'z' ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
-      m.quad(down[0], down[3], up[3], up[0], side * -1, raisedMat);
-      m.quad(down[1], down[2], up[2], up[1], side, raisedMat);
+      const double lowSide = r.rampAxis == 'z' ? r.x0 : r.z0, highSide = r.rampAxis == 'z' ? r.x1 : r.z1;
+      if (lowSide > -kHalf) m.quad(down[0], down[3], up[3], up[0], side * -1, raisedMat);
+      if (highSide < kHalf) m.quad(down[1], down[2], up[2], up[1], side, raisedMat);
     }
   }
   if (room == kRoomCount) {
