@@ -1,0 +1,296 @@
+// The models as built in memory: the heroine's joint numbering and strike reach, the rooms' openings
+// against the room table, and the names the event and door scenes look up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/make-data-tree/characters.hpp"
+#include "tools/make-data-tree/events.hpp"
+#include "tools/make-data-tree/rooms.hpp"
+
+namespace {
+
+using datatree::AnimatedModel;
+using datatree::Frame;
+using datatree::Quat;
+using datatree::Vec3;
+
+void postOrder(const Frame& f, std::vector<std::string>& out) {
+  for (const Frame& c : f.children) postOrder(c, out);
+  out.push_back(f.name);
+}
+
+TEST(GeneratedHeroine, PostOrderNumbersLandOnTheLookedUpJoints) {
+  std::vector<std::string> order;
+  postOrder(datatree::heroineModel({}).root, order);
+  // The game's body frame takes the next number; twelve joints come from the file.
+  ASSERT_EQ(order.size(), 12u);
+  EXPECT_EQ(order[0], "Head");
+  EXPECT_EQ(order[1], "HandR");
+  EXPECT_EQ(order[3], "HandL");
+  EXPECT_EQ(order[6], "FootR");
+  EXPECT_EQ(order[9], "FootL");
+}
+
+// Point p (row vector) through rotation q and translation t: p·R + t, R as the model reader builds it.
+Vec3 apply(Quat q, Vec3 t, Vec3 p) {
+  const double w = q.w, x = q.x, y = q.y, z = q.z;
+  const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
+                          {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
+                          {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}};
+  return {p.x * r[0][0] + p.y * r[1][0] + p.z * r[2][0] + t.x, p.x * r[0][1] + p.y * r[1][1] + p.z * r[2][1] + t.y,
+          p.x * r[0][2] + p.y * r[1][2] + p.z * r[2][2] + t.z};
+}
+
+// Position of point p of the named frame at key time t, relative to the model's parent.
+bool pointAt(const AnimatedModel& m, const std::string& name, Vec3 p, int t, Vec3& out) {
+  std::vector<const Frame*> chain;
+  std::function<bool(const Frame&)> find = [&](const Frame& f) {
+    chain.push_back(&f);
+    if (f.name == name) return true;
+    for (const Frame& c : f.children)
+      if (find(c)) return true;
+    chain.pop_back();
+    return false;
+  };
+  if (!find(m.root)) return false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Quat q;
+    Vec3 pos = (*it)->position;
+    for (const auto& a : m.animations)
+      if (a.frame == (*it)->name) {
+        bool keyed = false;
+        for (const auto& k : a.keys)
+          if (k.time == t) {
+            q = k.rotation;
+            pos = k.position;
+            keyed = true;
+          }
+        if (!keyed) return false;  // strike keys sit at every integer of a hit part
+      }
+    p = apply(q, pos, p);
+  }
+  out = p;
+  return true;
+}
+
+TEST(GeneratedHeroine, EveryHitPartHoldsItsPointInFrontAtStrikingHeight) {
+  const Vec3 blade{0, -0.45, 0}, foot{0, 0, 0};
+  struct Part {
+    double a, b;
+    std::vector<std::pair<const char*, Vec3>> points;
+  };
+  const std::vector<std::pair<const char*, Vec3>> ap0 = {{"HandL", blade}}, both = {{"HandL", blade}, {"HandR", blade}},
+                                                  k9 = {{"FootL", foot}}, k6 = {{"FootR", foot}};
+  const Part parts[] = {{81, 82.5, ap0},   {83, 84.5, ap0},    {86, 87.5, ap0},    {89.5, 90.5, ap0},
+                        {93.5, 95.5, ap0}, {151.5, 152.7, ap0}, {157, 157.7, ap0}, {224, 225, ap0},
+                        {226, 226.8, ap0}, {162, 162.5, ap0},  {219, 219.7, both}, {229, 230.7, both},
+                        {111.5, 112.5, k9}, {119.5, 120.5, k9}, {141, 141.7, k9},  {167, 170.5, k9},
+                        {196, 198.5, k9},  {199, 200.5, k9},   {115.5, 116.5, k6}, {124.5, 125.5, k6},
+                        {182, 183, k6},    {186, 187, k6},     {190, 191, k6},     {213, 214, k6}};
+  const AnimatedModel heroine = datatree::heroineModel({});
+  for (const Part& part : parts)
+    for (int t = static_cast<int>(std::floor(part.a)); t <= static_cast<int>(std::ceil(part.b)); ++t)
+      for (const auto& [frame, local] : part.points) {
+        Vec3 p;
+        ASSERT_TRUE(pointAt(heroine, frame, local, t, p)) << frame << " at " << t;
+        EXPECT_GE(-p.z, 0.75) << frame << " at " << t;
+        EXPECT_LE(-p.z, 1.0) << frame << " at " << t;
+        EXPECT_GE(p.y, 0.85) << frame << " at " << t;
+        EXPECT_LE(p.y, 1.45) << frame << " at " << t;
+      }
+}
+
+TEST(GeneratedCharacters, KeysCoverEveryPlayedTimeAndRotationsAreUnit) {
+  std::vector<std::pair<AnimatedModel, int>> models = {{datatree::heroineModel({}), 240}};
+  for (int kind = 0; kind < 8; ++kind) models.push_back({datatree::enemyModel(kind, false), 120});
+  for (const auto& [m, last] : models) {
+    ASSERT_FALSE(m.animations.empty());
+    for (const auto& a : m.animations) {
+      ASSERT_FALSE(a.keys.empty());
+      EXPECT_EQ(a.keys.front().time, 0) << a.frame;
+      EXPECT_EQ(a.keys.back().time, last) << a.frame;
+      for (std::size_t i = 1; i < a.keys.size(); ++i) EXPECT_LT(a.keys[i - 1].time, a.keys[i].time) << a.frame;
+      for (const auto& k : a.keys) {
+        const Quat q = k.rotation;
+        EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0, 1e-5);
+      }
+    }
+  }
+}
+
+// Neighbours and doors per room as tabled (+x, −x, +z, −z): "N" open to room N, "0" closed, a
+// trailing 's' or 'm' a sun- or moon-key door, ":d" the door scene played on arrival through it.
+const char* const kRoomTable[55][4] = {
+    {"2", "0", "0", "0"},          {"3", "1", "0", "0"},         {"0", "2", "4", "0"},
+    {"0", "0", "5", "3"},          {"0", "0", "6", "4"},         {"7", "18", "13", "5"},
+    {"8", "6", "12", "0"},         {"23", "7", "9", "0"},        {"24", "12", "10", "8"},
+    {"25", "11", "39", "9"},       {"10", "0", "41s", "12"},     {"9", "13", "11", "7"},
+    {"12", "14s", "0", "6"},       {"13s", "15", "16", "18"},    {"14:4", "0", "17", "19"},
+    {"0", "17", "0", "14"},        {"16", "0", "0", "15"},       {"6", "19", "14", "0"},
+    {"18", "0", "15", "0"},        {"26", "23", "21", "0"},      {"27", "24", "22", "20"},
+    {"28", "25", "33s", "21"},     {"20", "8", "24", "0"},       {"21", "9", "25", "23"},
+    {"22", "10", "36", "24"},      {"0", "20", "27", "0"},       {"29", "21", "28", "26"},
+    {"0", "22", "43", "27"},       {"30", "27", "0", "0"},       {"0", "29", "31", "0"},
+    {"0", "0", "32", "30"},        {"0", "46", "48:0", "31"},    {"43", "36", "34:0", "22s"},
+    {"44", "37", "35:0", "33:0"},  {"45s", "38s", "0", "34:0"},  {"33", "39m", "37", "25"},
+    {"34", "40m", "38", "36"},     {"35s", "0", "0", "37"},      {"36m", "41", "40m", "10"},
+    {"37m", "42", "0", "39m"},     {"39", "0", "42", "11s"},     {"40", "0", "0", "41"},
+    {"46m", "33", "44", "28"},     {"47m", "34", "45", "43"},    {"0", "35s", "54:1", "44"},
+    {"32", "43m", "47m", "0"},     {"48", "44m", "0", "46m"},    {"49", "47", "0", "32:0"},
+    {"0", "48", "50", "0"},        {"0", "0", "51:0", "49"},     {"0", "52:0", "0", "50:0"},
+    {"51:0", "53", "0", "0"},      {"52", "54s", "0", "0"},      {"53s", "0", "0", "45:1"},
+    {"0", "0", "0", "0"}};
+
+const datatree::Edge kEdges[4] = {datatree::Edge::PlusX, datatree::Edge::MinusX, datatree::Edge::PlusZ,
+                                  datatree::Edge::MinusZ};
+
+TEST(GeneratedRooms, EdgesFollowTheRoomGridAndDoors) {
+  for (int room = 1; room <= 55; ++room)
+    for (int e = 0; e < 4; ++e) {
+      const std::string cell = kRoomTable[room - 1][e];
+      const datatree::EdgeInfo info = datatree::roomEdge(room, kEdges[e]);
+      SCOPED_TRACE("room " + std::to_string(room) + " edge " + std::to_string(e));
+      EXPECT_EQ(info.neighbour, std::stoi(cell));
+      const bool sun = cell.find('s') != std::string::npos, moon = cell.find('m') != std::string::npos;
+      EXPECT_EQ(info.lock, sun ? datatree::Lock::SunKey : moon ? datatree::Lock::MoonKey : datatree::Lock::None);
+      const auto colon = cell.find(':');
+      const int door = sun ? 2 : moon ? 3 : colon != std::string::npos ? std::stoi(cell.substr(colon + 1)) : -1;
+      EXPECT_EQ(info.doorScene, door);
+    }
+}
+
+Vec3 normalOf(const datatree::Mesh& m, const datatree::Triangle& t) {
+  const Vec3 a = m.vertices[static_cast<std::size_t>(t.v[0])], b = m.vertices[static_cast<std::size_t>(t.v[1])],
+             c = m.vertices[static_cast<std::size_t>(t.v[2])];
+  const Vec3 n = datatree::cross(b - a, c - a);
+  const double len = std::sqrt(datatree::dot(n, n));
+  return len > 0 ? n * (1 / len) : Vec3{};
+}
+
+TEST(GeneratedRooms, CollisionWallsOpenExactlyTowardsRealNeighbours) {
+  for (int room = 1; room <= 55; ++room) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    const datatree::Mesh m = datatree::roomCollisionMesh(room);
+    // Covered stretches of each edge, from its wall faces.
+    std::map<int, std::vector<std::pair<double, double>>> covered;
+    for (const auto& t : m.faces) {
+      const Vec3 n = normalOf(m, t);
+      ASSERT_GT(datatree::dot(n, n), 0.5) << "degenerate face";
+      if (n.y > 0.5 || n.y < -0.5) {
+        if (n.y < 0) {
+          EXPECT_NEAR(m.vertices[static_cast<std::size_t>(t.v[0])].y, 40, 1e-9) << "ceilings only";
+        }
+        continue;
+      }
+      // The wall's edge by where it faces: the +x wall faces −x, and so on.
+      const int edge = n.x < -0.99 ? 0 : n.x > 0.99 ? 1 : n.z < -0.99 ? 2 : n.z > 0.99 ? 3 : -1;
+      ASSERT_GE(edge, 0) << "walls face straight into the room";
+      double lo = 1e9, hi = -1e9, lowY = 1e9, highY = -1e9;
+      bool onEdge = true;
+      for (int i = 0; i < 3; ++i) {
+        const Vec3 v = m.vertices[static_cast<std::size_t>(t.v[i])];
+        const double across = edge <= 1 ? v.x : v.z, along = edge <= 1 ? v.z : v.x;
+        onEdge = onEdge && across == (edge % 2 == 0 ? 15 : -15);
+        lo = std::min(lo, along);
+        hi = std::max(hi, along);
+        lowY = std::min(lowY, v.y);
+        highY = std::max(highY, v.y);
+      }
+      if (!onEdge) {
+        EXPECT_EQ(room, 55) << "only the practice room has a wall inside";
+        continue;
+      }
+      // Walls reach above every placement.
+      EXPECT_EQ(lowY, 0);
+      EXPECT_EQ(highY, 40);
+      covered[edge].push_back({lo, hi});
+    }
+    for (int e = 0; e < 4; ++e) {
+      const bool open = std::stoi(kRoomTable[room - 1][e]) != 0;
+      // A probe every half unit along the edge is covered unless it lies inside the opening.
+      for (double s = -14.75; s < 15; s += 0.5) {
+        bool wall = false;
+        for (const auto& [a, b] : covered[e]) wall = wall || (a <= s && s <= b);
+        EXPECT_EQ(wall, !(open && s > -4 && s < 4)) << "edge " << e << " at " << s;
+      }
+    }
+  }
+}
+
+TEST(GeneratedRooms, VisibleAndRadarMeshesFaceTheViewer) {
+  for (int room = 1; room <= 55; ++room) {
+    const datatree::Mesh radar = datatree::roomRadarMesh(room);
+    for (const auto& t : radar.faces) EXPECT_GT(normalOf(radar, t).y, 0.99) << room;
+    const datatree::Mesh visible = datatree::roomVisibleMesh(room);
+    for (const auto& t : visible.faces) {
+      const Vec3 n = normalOf(visible, t);
+      EXPECT_GT(datatree::dot(n, n), 0.5) << room;
+      // Edge walls face inwards, so a camera in the room sees them.
+      const Vec3 v = visible.vertices[static_cast<std::size_t>(t.v[0])];
+      if (std::abs(n.y) < 0.5 && std::abs(v.x) == 15 && std::abs(n.x) > 0.99) {
+        EXPECT_LT(v.x * n.x, 0) << room;
+      }
+      if (std::abs(n.y) < 0.5 && std::abs(v.z) == 15 && std::abs(n.z) > 0.99) {
+        EXPECT_LT(v.z * n.z, 0) << room;
+      }
+    }
+  }
+}
+
+void collectNames(const Frame& f, std::vector<std::string>& frames, std::vector<std::string>& others) {
+  frames.push_back(f.name);
+  for (const auto& m : f.meshes) {
+    others.push_back(m.name);
+    for (const auto& mat : m.materials) others.push_back(mat.name);
+  }
+  for (const Frame& c : f.children) collectNames(c, frames, others);
+}
+
+TEST(GeneratedEventSets, CameraNamedOnceEveryOtherNamePrefixedAndKeysCoverTheScript) {
+  struct Case {
+    AnimatedModel model;
+    std::string camera, prefix;
+    int lastKey;
+  };
+  const char* const cameras[11] = {"Frame42_camera", "Frame56_camera", "Frame14_camera", "Frame13_camera",
+                                   "Frame13_camera", "Frame13_camera", "Frame13_camera", "Frame13_camera",
+                                   "Frame0_camera",  "Frame13_camera", "Frame14_camera"};
+  const int lastKeys[11] = {100, 30, 75, 40, 15, 45, 30, 32, 5, 60, 80};
+  std::vector<Case> cases;
+  for (int e = 0; e < 11; ++e)
+    cases.push_back({datatree::eventMainSet(e), cameras[e], "E" + std::string(e < 10 ? "0" : "") + std::to_string(e) + "_",
+                     lastKeys[e]});
+  for (int d = 0; d < 5; ++d) cases.push_back({datatree::doorSet(d), "Frame2_camera", "D" + std::to_string(d) + "_", 8});
+  for (int n = 1; n <= 10; ++n)
+    cases.push_back({datatree::eventFlatSet(n), "", "S" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "_",
+                     n == 10 ? 80 : lastKeys[n - 1]});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    std::vector<std::string> frames, others;
+    collectNames(c.model.root, frames, others);
+    others.push_back(c.model.setName);
+    for (const auto& a : c.model.animations) others.push_back(a.name);
+    int cameraCount = 0;
+    for (const std::string& f : frames) {
+      if (f == c.camera) {
+        ++cameraCount;
+        continue;
+      }
+      EXPECT_EQ(f.rfind(c.prefix, 0), 0u) << f;
+      EXPECT_EQ(f.find("camera"), std::string::npos) << f;
+    }
+    EXPECT_EQ(cameraCount, c.camera.empty() ? 0 : 1);
+    for (const std::string& o : others) EXPECT_EQ(o.rfind(c.prefix, 0), 0u) << o;
+    for (const auto& a : c.model.animations) {
+      EXPECT_EQ(a.keys.front().time, 0) << a.frame;
+      EXPECT_EQ(a.keys.back().time, c.lastKey) << a.frame;
+    }
+  }
+}
+
+}  // namespace
