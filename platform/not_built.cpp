@@ -61,10 +61,6 @@ int32_t g_RingKind;
 int32_t g_RingStep;
 void ResetRing() { Record("ResetRing", 0); }
 
-// --- world/room_map.hpp
-host::scene::MeshBuilder g_MapCollisionMesh;
-host::scene::MeshBuilder g_CameraCollisionMesh;
-
 // --- world/pickups.hpp
 Pickups g_Pickups;
 

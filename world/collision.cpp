@@ -32,7 +32,7 @@ void FreeFaces(Face*& faces, uint32_t count) {
   faces = nullptr;
 }
 
-Vec3 Vertex(const Face& face, int i) { return face.vertex(i).value_or(Vec3{}); }
+Vec3 FaceVertex(const Face& face, int i) { return face.vertex(i).value_or(Vec3{}); }
 
 Vec3 ToVec(const float v[3]) { return Vec3{v[0], v[1], v[2]}; }
 
@@ -148,13 +148,13 @@ void PushBodyOutOfWalls(float pos[3], const float prevPos[3], const FaceList* fa
     if (!(nh2 > 0.0f)) continue;
     // A body that stands still is tested against every wall.
     if (ml > 0.0f && (mx / ml) * nh.x + (mz / ml) * nh.z >= 0.0f) continue;
-    const Vec3 v0 = Vertex(wall, 0);
+    const Vec3 v0 = FaceVertex(wall, 0);
     const float s = nh.x * (pos[0] - v0.x) + nh.z * (pos[2] - v0.z);
     const float nhl = std::sqrt(nh2);
     if (!(std::fabs(s) / nhl < d)) continue;
     const float qx = pos[0] - (s / nh2) * nh.x;
     const float qz = pos[2] - (s / nh2) * nh.z;
-    if (!PointInFace(Vec3{qx, pos[1] + h, qz}, v0, Vertex(wall, 1), Vertex(wall, 2), nh)) continue;
+    if (!PointInFace(Vec3{qx, pos[1] + h, qz}, v0, FaceVertex(wall, 1), FaceVertex(wall, 2), nh)) continue;
     pos[0] = qx + d * nh.x / nhl;
     pos[2] = qz + d * nh.z / nhl;
     if (!restarted) {
@@ -168,7 +168,7 @@ void SnapBodyToFloor(const float pos[3], float floorPoint[3], const FaceList* fa
   float best = kFloorSearchStart;
   for (uint32_t i = 0; i < faces->floorCount; ++i) {
     const Face& floor = faces->floors[i];
-    const Vec3 v0 = Vertex(floor, 0), v1 = Vertex(floor, 1), v2 = Vertex(floor, 2);
+    const Vec3 v0 = FaceVertex(floor, 0), v1 = FaceVertex(floor, 1), v2 = FaceVertex(floor, 2);
     if (!PointInTriangleXZ(v0.x, v0.z, v1.x, v1.z, v2.x, v2.z, pos[0], pos[2])) continue;
     const Vec3 n = floor.normal().value_or(Vec3{});
     if (!(n.y > 0.5f)) continue;

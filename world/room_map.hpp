@@ -1,8 +1,5 @@
-// The room's map meshes.
+// The room's map meshes: the invisible collision meshes of the current room, fighters ("_j")
+// and camera ("_c"), are g_MapCollisionMesh and g_CameraCollisionMesh among the map objects.
 #pragma once
 
-#include "host/scene/scene.hpp"
-
-// The invisible collision meshes of the current room: fighters ("_j") and camera ("_c").
-extern host::scene::MeshBuilder g_MapCollisionMesh;
-extern host::scene::MeshBuilder g_CameraCollisionMesh;
+#include "world/map_objects.hpp"

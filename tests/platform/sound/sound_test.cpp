@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/audio/testing.hpp"
+#include "host/system/clock.hpp"
 #include "host/system/codepage.hpp"
 #include "host/system/com.hpp"
 #include "host/system/message_box.hpp"
@@ -83,7 +84,8 @@ TEST_F(GameSound, LoadWaveFailsWithTheMessageOfEachFault) {
     EXPECT_FALSE(LoadWave(c.file.empty() ? "none.wav" : "w.wav", &slot));
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
     // The teardown releases the sound device with everything else.
-    EXPECT_EQ(host::test::callCount("game.ShutdownProgram"), c.teardown ? 1 : 0);
+    // Each teardown ends the 1 ms timer period once.
+    EXPECT_EQ(host::test::timerPeriodBalance(), c.teardown ? -1 : 0);
     EXPECT_EQ(bool(g_DirectSound), !c.teardown);
     EXPECT_FALSE(slot);
     ShutdownDirectSound();
