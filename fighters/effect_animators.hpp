@@ -7,6 +7,19 @@ bool BuildShadowEffect(int fighter);
 bool BuildAuraRingEffect(int fighter);
 bool BuildDamageNumberEffects(int fighter);
 
+// Builders of the on-request slots, called by their animators on a start request; each returns
+// at once (true) when its slot is already built, false when a frame cannot be made or placed.
+bool BuildCrystalSpikeEffect(int fighter);
+bool BuildIceSpikeEffect(int group);
+bool BuildThunderShotEffect(int fighter);
+bool BuildThunderWaveEffect(int fighter);
+bool BuildThunderStormEffect(int fighter);
+bool BuildBeamEffect(int fighter);
+bool BuildHealSparkleEffect(int fighter);
+bool BuildWhirlwindEffect(int fighter);
+bool BuildSwordGlowEffect(int point);
+bool BuildMagicShotEffect(int fighter);
+
 // Animators, called by UpdateEffects (the shadow's by the game tick).
 void UpdateShadowEffect(int fighter);
 void UpdateHitBurstEffect(int fighter);

@@ -136,6 +136,47 @@ bool BuildDamageNumberEffects(int fighter) {
   Record("BuildDamageNumberEffects", fighter);
   return !Injected("game.BuildDamageNumberEffects");
 }
+// The on-request builders build nothing yet.
+bool BuildCrystalSpikeEffect(int n) {
+  Record("BuildCrystalSpikeEffect", n);
+  return !Injected("game.BuildCrystalSpikeEffect");
+}
+bool BuildIceSpikeEffect(int n) {
+  Record("BuildIceSpikeEffect", n);
+  return !Injected("game.BuildIceSpikeEffect");
+}
+bool BuildThunderShotEffect(int n) {
+  Record("BuildThunderShotEffect", n);
+  return !Injected("game.BuildThunderShotEffect");
+}
+bool BuildThunderWaveEffect(int n) {
+  Record("BuildThunderWaveEffect", n);
+  return !Injected("game.BuildThunderWaveEffect");
+}
+bool BuildThunderStormEffect(int n) {
+  Record("BuildThunderStormEffect", n);
+  return !Injected("game.BuildThunderStormEffect");
+}
+bool BuildBeamEffect(int n) {
+  Record("BuildBeamEffect", n);
+  return !Injected("game.BuildBeamEffect");
+}
+bool BuildHealSparkleEffect(int n) {
+  Record("BuildHealSparkleEffect", n);
+  return !Injected("game.BuildHealSparkleEffect");
+}
+bool BuildWhirlwindEffect(int n) {
+  Record("BuildWhirlwindEffect", n);
+  return !Injected("game.BuildWhirlwindEffect");
+}
+bool BuildSwordGlowEffect(int n) {
+  Record("BuildSwordGlowEffect", n);
+  return !Injected("game.BuildSwordGlowEffect");
+}
+bool BuildMagicShotEffect(int n) {
+  Record("BuildMagicShotEffect", n);
+  return !Injected("game.BuildMagicShotEffect");
+}
 void UpdateShadowEffect(int n) { Record("UpdateShadowEffect", n); }
 void UpdateHitBurstEffect(int n) { Record("UpdateHitBurstEffect", n); }
 void UpdateDustRingEffect(int n) { Record("UpdateDustRingEffect", n); }
