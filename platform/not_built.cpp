@@ -13,6 +13,7 @@
 #include "world/options.hpp"
 #include "world/practice.hpp"
 #include "world/resources.hpp"
+#include "world/camera.hpp"
 #include "fighters/effect_animators.hpp"
 #include "fighters/enemies.hpp"
 #include "fighters/enemy_attacks.hpp"
@@ -26,6 +27,7 @@
 #include "world/pickups.hpp"
 #include "world/ring_menu.hpp"
 #include "world/room_map.hpp"
+#include "world/room_contents.hpp"
 #include "world/rooms.hpp"
 
 namespace {
@@ -45,6 +47,8 @@ void ReleaseGameResources() {
   DeleteTextFont();
 }
 host::scene::Frame g_HeroNamedFrames[5];
+host::scene::MeshBuilder g_MagicModels[6];
+host::scene::MeshBuilder g_ItemModels[10];
 void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
 
 // --- world/practice.hpp
@@ -63,6 +67,22 @@ void ResetRing() { Record("ResetRing", 0); }
 
 // --- world/pickups.hpp
 Pickups g_Pickups;
+int32_t g_PickupCollectTicks;
+void HidePickups() { Record("HidePickups", 0); }
+void PlacePickup(int slot, int, int, float, float, float) { Record("PlacePickup", slot); }
+void UpdatePickups() {}
+
+// --- world/room_contents.hpp
+void PopulateRoom() { Record("PopulateRoom", 0); }
+
+// --- world/room_map.hpp
+bool LoadRoomMap(int mapIndex) {
+  Record("LoadRoomMap", mapIndex);
+  return !Injected("game.LoadRoomMap");
+}
+
+// --- world/camera.hpp
+void UpdateCamera(CameraBody*, FaceList*) {}
 
 // --- world/hud_quads.hpp
 HudQuad g_HudQuads[kHudQuadCount];
@@ -71,14 +91,19 @@ int32_t g_FadeLevel;
 
 // --- world/game_scene.hpp
 bool RunGameScene() { Injected("game.RunGameScene"); return true; }
+void UpdateModelShadows() { Record("UpdateModelShadows", 0); }
 int32_t g_PlayState;
 float g_FieldOfView = 0.8f;
 
 // --- world/rooms.hpp
-RoomRecord g_Rooms[56];
-int32_t g_CurrentCell;
-int32_t g_PreviousCell;
 void ResetRoomObjects() { Record("ResetRoomObjects", 0); }
+void CheckRoomExit() {}
+void BlockLockedDoors() {}
+void EnterRoom() { Record("EnterRoom", 0); }
+void AlignHeroAtExit() {}
+void PlaceHeroInRoom() {}
+void PlayRoomMusic() {}
+bool PlayEntryDoorEvent() { return true; }
 
 // --- world/item_effects.hpp
 // Applies the pending item once and clears it.
@@ -91,6 +116,10 @@ void ApplyItemEffect() {
 
 // --- fighters/enemies.hpp
 void ReleaseEnemy(int slot) { Record("ReleaseEnemy", slot); }
+bool CreateEnemy(int slot, int kind, float, float, float) {
+  Record("CreateEnemy", slot * 10 + kind);
+  return !Injected("game.CreateEnemy");
+}
 
 // --- fighters/enemy_attacks.hpp
 namespace {
@@ -203,6 +232,10 @@ bool RunGameOverScene() { Injected("game.RunGameOverScene"); return true; }
 bool RunEndingScene() { Injected("game.RunEndingScene"); return true; }
 bool RunResultsScene() { Injected("game.RunResultsScene"); return true; }
 bool RunDoorScene() { Injected("game.RunDoorScene"); return true; }
+bool StartDoorScene(int d) {
+  Record("StartDoorScene", d);
+  return !Injected("game.StartDoorScene");
+}
 
 // --- story/event.hpp
 bool StartEvent(int n) {

@@ -7,3 +7,6 @@ bool RunGameOverScene();
 bool RunEndingScene();
 bool RunResultsScene();
 bool RunDoorScene();
+
+// Switches to the door scene and loads door d (0..4); false at the first failing load.
+bool StartDoorScene(int d);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct FaceList;
+
 // The camera's collision body: kept behind the heroine, out of walls and on the camera floors.
 struct CameraBody {
   float pos[3];
@@ -17,6 +19,9 @@ struct CameraBody {
 };
 
 extern CameraBody g_CameraBody;
+
+// One follow step of the camera body against the camera's collision faces.
+void UpdateCamera(CameraBody* camera, FaceList* cameraFaces);
 
 // 1 while the camera shows the heroine's own view (F2, once enough clear points are earned).
 extern int32_t g_FirstPersonView;

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 bool RunGameScene();
+// Places each active fighter's model shadow under it (option shadowtype 2).
+void UpdateModelShadows();
 
 // 0 play, 1 ring menu, 2 fade-out, 3 fade-in, 4 practice menu.
 extern int32_t g_PlayState;

@@ -13,3 +13,12 @@ struct Pickups {
 };
 
 extern Pickups g_Pickups;
+// Ticks of the collect animation, one counter shared by both slots.
+extern int32_t g_PickupCollectTicks;
+
+// Empties both slots and parks their frames.
+void HidePickups();
+// Shows a pickup of `kind` (2 skill, 3 item) and model `id` in slot 0 or 1 at a world point.
+void PlacePickup(int slot, int kind, int id, float x, float y, float z);
+// Collects a pickup the heroine reaches and runs the collect animation; once per world tick.
+void UpdatePickups();

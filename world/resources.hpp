@@ -21,3 +21,8 @@ void ReleaseGameResources();
 
 // The heroine model's frames "AnimationFrame 0", "1", "3", "6" and "9", in this order.
 extern host::scene::Frame g_HeroNamedFrames[5];
+
+// The skill models (index = skill 0..5) and the item models (index = item id - 1), shown on
+// the pickups and the ring; null until the game's resources are created.
+extern host::scene::MeshBuilder g_MagicModels[6];
+extern host::scene::MeshBuilder g_ItemModels[10];

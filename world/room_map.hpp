@@ -3,3 +3,7 @@
 #pragma once
 
 #include "world/map_objects.hpp"
+
+// Loads the meshes of room `mapIndex` + 1 (0..54) and rebuilds the collision face lists;
+// false when a mesh cannot be loaded or the index is outside 0..54.
+bool LoadRoomMap(int mapIndex);
