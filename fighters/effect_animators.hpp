@@ -2,23 +2,29 @@
 // point number (see effect_slots.hpp).
 #pragma once
 
-// Builders of the permanent slots; false when a frame or material cannot be made.
+// Builders (fighters/effect_builders*): each turns slot base + n into a built, parked slot
+// and returns true, or, when a frame, a material or a frame placement fails, releases what it
+// made and returns false. The slot's state is left as it was. Those marked "reused" return
+// true at once for a slot that is already built.
+// Permanent slots, built once by CreateEffects.
 bool BuildShadowEffect(int fighter);
 bool BuildAuraRingEffect(int fighter);
-bool BuildDamageNumberEffects(int fighter);
-
-// Builders of the on-request slots, called by their animators on a start request; each returns
-// at once (true) when its slot is already built, false when a frame cannot be made or placed.
+bool BuildDamageNumberEffects(int fighter);  // all five slots; stops at the first failure
+// On-request slots, built by their animators (all reused).
+bool BuildHitBurstEffect(int fighter);
+bool BuildDustRingEffect(int fighter);
+bool BuildBarrierEffect(int fighter);
+bool BuildChargeInEffect(int fighter);
 bool BuildCrystalSpikeEffect(int fighter);
-bool BuildIceSpikeEffect(int group);
 bool BuildThunderShotEffect(int fighter);
 bool BuildThunderWaveEffect(int fighter);
 bool BuildThunderStormEffect(int fighter);
 bool BuildBeamEffect(int fighter);
 bool BuildHealSparkleEffect(int fighter);
+bool BuildIceSpikeEffect(int group);
 bool BuildWhirlwindEffect(int fighter);
-bool BuildSwordGlowEffect(int point);
-bool BuildMagicShotEffect(int fighter);
+bool BuildSwordGlowEffect(int point);     // texture by g_ItemData.selectedSkill
+bool BuildMagicShotEffect(int fighter);   // heroine: by selected skill (plays its sound); enemy: by kind
 
 // Animators, called by UpdateEffects (the shadow's by the game tick).
 void UpdateShadowEffect(int fighter);

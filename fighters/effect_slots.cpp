@@ -2,6 +2,7 @@
 
 #include "fighters/character.hpp"
 #include "fighters/effect_animators.hpp"
+#include "host/render/render.hpp"
 #include "platform/scene_frames.hpp"
 
 EffectSlot g_EffectSlots[kEffectSlotCount];
@@ -42,6 +43,7 @@ void ReleaseEffectSlot(int slot) {
   if (s.elements) {
     for (int e = 0; e < s.count; ++e) {
       EffectElement& element = s.elements[e];
+      if (element.material) host::release(element.material);
       if (element.frame) {
         s.frame.deleteChild(element.frame);
         host::scene::release(element.frame);

@@ -152,67 +152,7 @@ bool UpdateHeroMotion24(Character*) { return true; }
 bool UpdateHeroMotion25(Character*) { return true; }
 
 // --- fighters/effect_animators.hpp
-// The permanent slots stay unbuilt; every animator does nothing but leave its call in the trace.
-bool BuildShadowEffect(int fighter) {
-  Record("BuildShadowEffect", fighter);
-  return !Injected("game.BuildShadowEffect");
-}
-bool BuildAuraRingEffect(int fighter) {
-  Record("BuildAuraRingEffect", fighter);
-  return !Injected("game.BuildAuraRingEffect");
-}
-bool BuildDamageNumberEffects(int fighter) {
-  Record("BuildDamageNumberEffects", fighter);
-  return !Injected("game.BuildDamageNumberEffects");
-}
-// The on-request builders build nothing yet.
-bool BuildCrystalSpikeEffect(int n) {
-  Record("BuildCrystalSpikeEffect", n);
-  return !Injected("game.BuildCrystalSpikeEffect");
-}
-bool BuildIceSpikeEffect(int n) {
-  Record("BuildIceSpikeEffect", n);
-  return !Injected("game.BuildIceSpikeEffect");
-}
-bool BuildThunderShotEffect(int n) {
-  Record("BuildThunderShotEffect", n);
-  return !Injected("game.BuildThunderShotEffect");
-}
-bool BuildThunderWaveEffect(int n) {
-  Record("BuildThunderWaveEffect", n);
-  return !Injected("game.BuildThunderWaveEffect");
-}
-bool BuildThunderStormEffect(int n) {
-  Record("BuildThunderStormEffect", n);
-  return !Injected("game.BuildThunderStormEffect");
-}
-bool BuildBeamEffect(int n) {
-  Record("BuildBeamEffect", n);
-  return !Injected("game.BuildBeamEffect");
-}
-bool BuildHealSparkleEffect(int n) {
-  Record("BuildHealSparkleEffect", n);
-  return !Injected("game.BuildHealSparkleEffect");
-}
-bool BuildWhirlwindEffect(int n) {
-  Record("BuildWhirlwindEffect", n);
-  return !Injected("game.BuildWhirlwindEffect");
-}
-bool BuildSwordGlowEffect(int n) {
-  Record("BuildSwordGlowEffect", n);
-  return !Injected("game.BuildSwordGlowEffect");
-}
-bool BuildMagicShotEffect(int n) {
-  Record("BuildMagicShotEffect", n);
-  return !Injected("game.BuildMagicShotEffect");
-}
-void UpdateShadowEffect(int n) { Record("UpdateShadowEffect", n); }
-void UpdateHitBurstEffect(int n) { Record("UpdateHitBurstEffect", n); }
-void UpdateDustRingEffect(int n) { Record("UpdateDustRingEffect", n); }
-void UpdateAuraRingEffect(int n) { Record("UpdateAuraRingEffect", n); }
-void UpdateDamageNumberEffects(int n) { Record("UpdateDamageNumberEffects", n); }
-void UpdateBarrierEffect(int n) { Record("UpdateBarrierEffect", n); }
-void UpdateChargeInEffect(int n) { Record("UpdateChargeInEffect", n); }
+// The skill and item effects' animators only leave their call in the trace.
 void UpdateCrystalSpikeEffect(int n) { Record("UpdateCrystalSpikeEffect", n); }
 void UpdateThunderShotEffect(int n) { Record("UpdateThunderShotEffect", n); }
 void UpdateThunderWaveEffect(int n) { Record("UpdateThunderWaveEffect", n); }
