@@ -50,15 +50,39 @@ host::scene::Frame g_HeroNamedFrames[5];
 host::scene::MeshBuilder g_MagicModels[6];
 host::scene::MeshBuilder g_ItemModels[10];
 void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
+ModelShadow g_Shadows[4];
+void CreateShadow(int fighter, int shadowKind) { Record("CreateShadow", fighter * 100 + shadowKind); }
+void NameAnimationFrames(const host::scene::Frame&) {}
 
 // --- world/practice.hpp
 void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }
+ComboRecord g_ComboRecords[3];
 int32_t g_ComboPlayState;
+int32_t g_ComboPlayIndex;
 int32_t g_ComboRecordState;
+int32_t g_ComboRecordIndex;
 int32_t g_PracticeMenuPage;
+int32_t g_PracticeCursor;
+int32_t g_NameGridColumn;
+int32_t g_ComboNameLength;
+int32_t g_PracticeCloseTicks;
 int32_t g_SelectedCombo;
 int32_t g_PracticeEnemyKind;
-void ReadComboFiles() { Record("ReadComboFiles", 0); }
+bool ReadComboFiles() {
+  Record("ReadComboFiles", 0);
+  return true;
+}
+void RunPracticeMenu() { g_PracticeMenuPage = 0; }
+void UpdatePracticeMainPage() {}
+void UpdateComboSelectPage() {}
+void UpdateComboNamePage() {}
+void ClosePracticeMenu() {}
+const PracticePage PracticeMenuPages[4] = {UpdatePracticeMainPage, UpdateComboSelectPage,
+                                           UpdateComboNamePage, ClosePracticeMenu};
+void PlayRecordedCombo() {}
+void RecordCombo() {}
+bool WriteComboFile() { return true; }
+int GetComboNameLength() { return g_ComboNameLength; }
 
 // --- world/ring_menu.hpp
 int32_t g_RingKind;
@@ -115,11 +139,13 @@ void ApplyItemEffect() {
 }
 
 // --- fighters/enemies.hpp
-void ReleaseEnemy(int slot) { Record("ReleaseEnemy", slot); }
-bool CreateEnemy(int slot, int kind, float, float, float) {
-  Record("CreateEnemy", slot * 10 + kind);
-  return !Injected("game.CreateEnemy");
+bool ThinkEnemy(int enemy) {
+  Record("ThinkEnemy", enemy);
+  return true;
 }
+int32_t g_EnemyDecisionTimer[4];
+int32_t g_EnemyWasHit[4];
+int32_t g_EnemyAction[4];
 
 // --- fighters/enemy_attacks.hpp
 namespace {

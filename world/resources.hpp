@@ -26,3 +26,17 @@ extern host::scene::Frame g_HeroNamedFrames[5];
 // the pickups and the ring; null until the game's resources are created.
 extern host::scene::MeshBuilder g_MagicModels[6];
 extern host::scene::MeshBuilder g_ItemModels[10];
+
+// The model shadow of one fighter slot (option `shadowtype` 2): a frame under g_WorldFrame and
+// its animation set.
+struct ModelShadow {
+  host::scene::Frame frame;
+  host::scene::AnimationSet animSet;
+};
+extern ModelShadow g_Shadows[4];
+
+// Gives fighter 0..3 its shadow of `shadowKind` (0 the heroine, enemy kind + 1 an enemy) as the
+// option `shadowtype` selects. Failures are silent.
+void CreateShadow(int fighter, int shadowKind);
+// Names every frame of a loaded hierarchy "AnimationFrame <n>" (post-order, numbers never reused).
+void NameAnimationFrames(const host::scene::Frame& frame);

@@ -224,18 +224,19 @@ struct BossCase {
   int32_t storyState;
   int32_t difficulty;
   int32_t hpBefore;
+  bool released;
   std::vector<std::string> calls;
 };
 
 TEST_F(MeleeHitTest, DefeatingABossReleasesItAndStartsItsEvent) {
   const BossCase cases[] = {
-      {"room 32, story 1", 32, 1, 0, 10, {"ReleaseEnemy 1", "StartEvent 4"}},
-      {"room 15, story 1, difficulty 0", 15, 1, 0, 10, {"ReleaseEnemy 1", "StartEvent 9"}},
-      {"room 15, story 1, difficulty 2", 15, 1, 2, 10, {"ReleaseEnemy 1", "StartEvent 7"}},
-      {"room 15, story 2", 15, 2, 1, 10, {"ReleaseEnemy 1", "StartEvent 8"}},
-      {"room 32, story 0", 32, 0, 0, 10, {}},
-      {"another room", 14, 1, 0, 10, {}},
-      {"not defeated", 32, 1, 0, 60, {}},
+      {"room 32, story 1", 32, 1, 0, 10, true, {"StartEvent 4"}},
+      {"room 15, story 1, difficulty 0", 15, 1, 0, 10, true, {"StartEvent 9"}},
+      {"room 15, story 1, difficulty 2", 15, 1, 2, 10, true, {"StartEvent 7"}},
+      {"room 15, story 2", 15, 2, 1, 10, true, {"StartEvent 8"}},
+      {"room 32, story 0", 32, 0, 0, 10, false, {}},
+      {"another room", 14, 1, 0, 10, false, {}},
+      {"not defeated", 32, 1, 0, 60, false, {}},
   };
   for (const BossCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +256,7 @@ TEST_F(MeleeHitTest, DefeatingABossReleasesItAndStartsItsEvent) {
       if (call.rfind("PlaySoundEffect", 0) != 0) calls.push_back(call);
     }
     EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(boss.active == 0, c.released);
   }
 }
 

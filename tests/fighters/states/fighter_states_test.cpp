@@ -223,7 +223,7 @@ TEST_F(StatesTest, DefeatedEnemyLies121TicksThenCountsAKillAndIsReleased) {
     if (enemy.t == 40.0f && firstAt40 == 0) firstAt40 = tick;
     if (g_EffectSlots[kDustRingSlot + 2].state == 1) dustTicks.push_back(tick);
     g_EffectSlots[kDustRingSlot + 2].state = 0;
-    if (CountCalls("ReleaseEnemy 2") == 1) releaseTick = tick;
+    if (enemy.active == 0) releaseTick = tick;
   }
   EXPECT_EQ(firstAt40, 100);
   EXPECT_EQ(releaseTick - firstAt40 + 1, 121);
