@@ -26,6 +26,22 @@ namespace effect_test {
 using host::scene::Frame;
 using host::scene::Vec3;
 
+// A frame's origin in scene coordinates (NaN when it cannot be read).
+inline Vec3 WorldPos(const Frame& f) { return f.getPosition(g_SceneFrame).value_or(Vec3{NAN, NAN, NAN}); }
+inline Vec3 Emissive(const EffectElement& e) {
+  auto d = e.material.get();
+  return d ? Vec3{d->emissive.r, d->emissive.g, d->emissive.b} : Vec3{NAN, NAN, NAN};
+}
+// Every entry of the frame's world transform is a finite number.
+inline bool Finite(const Frame& f) {
+  auto w = f.world();
+  if (!w) return false;
+  for (auto& row : w->m)
+    for (float x : row)
+      if (!std::isfinite(x)) return false;
+  return true;
+}
+
 class EffectWorld : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,21 +104,6 @@ class EffectWorld : public ::testing::Test {
     for (const EffectSlot& s : g_EffectSlots)
       if (s.frame) n += s.count;
     return n;
-  }
-
-  static Vec3 WorldPos(const Frame& f) { return f.getPosition(g_SceneFrame).value_or(Vec3{NAN, NAN, NAN}); }
-  static Vec3 Emissive(const EffectElement& e) {
-    auto d = e.material.get();
-    return d ? Vec3{d->emissive.r, d->emissive.g, d->emissive.b} : Vec3{NAN, NAN, NAN};
-  }
-  // Every entry of the frame's world transform is a finite number.
-  static bool Finite(const Frame& f) {
-    auto w = f.world();
-    if (!w) return false;
-    for (auto& row : w->m)
-      for (float x : row)
-        if (!std::isfinite(x)) return false;
-    return true;
   }
 
   int baseFrames = 0;

@@ -11,7 +11,9 @@
 namespace {
 
 using effect_test::EffectWorld;
+using effect_test::Emissive;
 using effect_test::ExpectNear;
+using effect_test::WorldPos;
 using host::scene::Vec3;
 
 struct Range {
