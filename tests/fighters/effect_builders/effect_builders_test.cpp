@@ -3,6 +3,7 @@
 // built slot, and clean failure at every step that can fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,36 @@ TEST_F(EffectBuilders, ReleaseFreesTheMaterialsFramesAndVertexCopies) {
   EXPECT_EQ(Frames(), 0);
   EXPECT_EQ(Materials(), 0);
   // Vertex copies go with their frames; the sanitizer's leak check covers what is left.
+}
+
+// Built slots draw through the scene: one strip per element with its own material, its blend
+// and its depth test (numbers without).
+TEST_F(EffectBuilders, BuiltElementsDrawWithTheirOwnMaterialBlendAndDepthTest) {
+  ASSERT_TRUE(CreateEffects());
+  ASSERT_TRUE(BuildHitBurstEffect(0));
+  g_CameraFrame.setPosition(g_SceneFrame, 0, 0, -10);
+  g_CameraFrame.setOrientation(g_SceneFrame, {0, 0, 1}, {0, 1, 0});
+  for (int slot : {0, 4, 16}) g_EffectSlots[slot].frame.setPosition(g_SceneFrame, 0, 0, 0);
+  // Effects are never culled: the parked slots draw too, out of view.
+  const size_t before = host::test::draws().size();
+  g_Viewport.clear();
+  ASSERT_EQ(g_Viewport.render(g_SceneFrame), host::Status::Ok);
+  const std::vector<host::test::DrawRecord> draws(host::test::draws().begin() + static_cast<long>(before),
+                                                   host::test::draws().end());
+  int multiply = 0, withoutDepth = 0;
+  std::vector<uint32_t> materials;
+  for (const auto& d : draws) {
+    EXPECT_NE(d.material, 0u);
+    materials.push_back(d.material);
+    multiply += d.srcBlend == host::BlendZero && d.destBlend == host::BlendSrcColor;
+    withoutDepth += !d.zEnable;
+    EXPECT_FALSE(d.zWrite);
+  }
+  EXPECT_EQ(draws.size(), 4u * (1 + 3 + 5 * 3) + 43u);
+  EXPECT_EQ(multiply, 4) << "only the shadows darken";
+  EXPECT_EQ(withoutDepth, 3 * 20) << "the digits of every number, parked or not";
+  std::sort(materials.begin(), materials.end());
+  EXPECT_EQ(std::unique(materials.begin(), materials.end()), materials.end()) << "one material per element";
 }
 
 }  // namespace
