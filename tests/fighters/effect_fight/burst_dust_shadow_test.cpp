@@ -156,6 +156,21 @@ TEST_F(FightEffects, ACameraInsideTheEffectOrAMissingFighterFrameGivesNoNaN) {
     for (int e = 0; e < s.count; ++e) EXPECT_TRUE(Finite(s.elements[e].frame)) << slot << " " << e;
   }
   ExpectNear(WorldPos(g_EffectSlots[51].frame), {0, 1, 0});  // placed against the scene
+
+  // The sparks pass through the centre, where the camera now stands, and a number starts there.
+  g_CameraFrame.setPosition(g_SceneFrame, 0, 1, 0);
+  ASSERT_TRUE(CreateEffects());
+  g_EffectSlots[49].state = 1;
+  g_EffectSlots[16].state = 5;
+  for (int tick = 0; tick < 62; ++tick) {
+    UpdateEffects();
+    for (int slot : {16, 49}) {
+      const EffectSlot& s = g_EffectSlots[slot];
+      if (!s.frame) continue;
+      ASSERT_TRUE(Finite(s.frame)) << slot << " tick " << tick;
+      for (int e = 0; e < s.count; ++e) ASSERT_TRUE(Finite(s.elements[e].frame)) << slot << " tick " << tick;
+    }
+  }
 }
 
 }  // namespace
