@@ -21,14 +21,9 @@
 #include "story/event.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
-#include "world/item_data.hpp"
 #include "world/hud_quads.hpp"
-#include "world/item_effects.hpp"
-#include "world/pickups.hpp"
 #include "world/ring_menu.hpp"
 #include "world/room_map.hpp"
-#include "world/room_contents.hpp"
-#include "world/rooms.hpp"
 
 namespace {
 bool Injected(const char* name) { return host::detail::shouldFail(name); }
@@ -89,16 +84,6 @@ int32_t g_RingKind;
 int32_t g_RingStep;
 void ResetRing() { Record("ResetRing", 0); }
 
-// --- world/pickups.hpp
-Pickups g_Pickups;
-int32_t g_PickupCollectTicks;
-void HidePickups() { Record("HidePickups", 0); }
-void PlacePickup(int slot, int, int, float, float, float) { Record("PlacePickup", slot); }
-void UpdatePickups() {}
-
-// --- world/room_contents.hpp
-void PopulateRoom() { Record("PopulateRoom", 0); }
-
 // --- world/room_map.hpp
 bool LoadRoomMap(int mapIndex) {
   Record("LoadRoomMap", mapIndex);
@@ -118,25 +103,6 @@ bool RunGameScene() { Injected("game.RunGameScene"); return true; }
 void UpdateModelShadows() { Record("UpdateModelShadows", 0); }
 int32_t g_PlayState;
 float g_FieldOfView = 0.8f;
-
-// --- world/rooms.hpp
-void ResetRoomObjects() { Record("ResetRoomObjects", 0); }
-void CheckRoomExit() {}
-void BlockLockedDoors() {}
-void EnterRoom() { Record("EnterRoom", 0); }
-void AlignHeroAtExit() {}
-void PlaceHeroInRoom() {}
-void PlayRoomMusic() {}
-bool PlayEntryDoorEvent() { return true; }
-
-// --- world/item_effects.hpp
-// Applies the pending item once and clears it.
-void ApplyItemEffect() {
-  if (g_ItemData.pendingItem > 0) {
-    Record("ApplyItemEffect", g_ItemData.pendingItem);
-    g_ItemData.pendingItem = 0;
-  }
-}
 
 // --- fighters/enemies.hpp
 bool ThinkEnemy(int enemy) {

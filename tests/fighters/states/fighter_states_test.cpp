@@ -132,6 +132,8 @@ TEST_F(StatesTest, BurstEscapeNeedsBothButtonsNewlyPressedAndElevenHitPoints) {
 
 TEST_F(StatesTest, ItemUseRequestsOnFourTicksAppliesOnceAndEndsAfter89) {
   Character& hero = AddFighter(0, {0.0f, 0.0f, 0.0f});
+  hero.maxHp = 100;
+  hero.hp = 40;
   g_ItemData.pendingItem = 1;
   hero.comboQueue[0] = kQueuedL;
   hero.keys[0] = 0x01;  // a direction held does not keep her from using the item
@@ -153,7 +155,8 @@ TEST_F(StatesTest, ItemUseRequestsOnFourTicksAppliesOnceAndEndsAfter89) {
   EXPECT_EQ(endTick, 89);
   EXPECT_EQ(hero.state, 0);
   EXPECT_EQ(hero.t, 1.0f);
-  EXPECT_EQ(CountCalls("ApplyItemEffect 1"), 1);
+  EXPECT_EQ(hero.hp, 70);  // the green herb applied once
+  EXPECT_EQ(CountCalls("PlaySoundEffect 15"), 1);
   EXPECT_EQ(hero.comboQueue[0], kQueuedL);  // item use does not clear the queue
 }
 

@@ -1,0 +1,130 @@
+// A small headless world for the room tests: the scene frames, the heroine's body frame, the
+// two pickup frames, every global the room code reads back at its start value, and the calls
+// made to parts recorded instead of run.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+#include "fighters/character.hpp"
+#include "fighters/effect_slots.hpp"
+#include "host/scene/scene.hpp"
+#include "host/system/testing.hpp"
+#include "platform/room_grid.hpp"
+#include "platform/scene_frames.hpp"
+#include "platform/scene_table.hpp"
+#include "story/score.hpp"
+#include "world/camera.hpp"
+#include "world/game_scene.hpp"
+#include "world/item_data.hpp"
+#include "world/options.hpp"
+#include "world/pickups.hpp"
+#include "world/practice.hpp"
+#include "world/resources.hpp"
+#include "world/rooms.hpp"
+
+namespace room_test {
+
+using host::scene::Frame;
+using host::scene::Vec3;
+
+// The grid cell of a room id.
+inline int CellOf(int room) {
+  for (int cell = 0; cell < kGridRows * kGridColumns; ++cell)
+    if (RoomGrid[cell / kGridColumns][cell % kGridColumns] == room) return cell;
+  ADD_FAILURE() << "no cell holds room " << room;
+  return -1;
+}
+
+inline void ResetRoomGlobals() {
+  ResetCharacters();
+  for (int i = 0; i < 4; ++i) g_Characters[i].index = i;
+  for (EffectSlot& s : g_EffectSlots) s = EffectSlot{};
+  for (RoomRecord& r : g_Rooms) r = RoomRecord{};
+  g_Pickups = Pickups{};
+  g_PickupCollectTicks = 0;
+  for (auto& m : g_MagicModels) m = {};
+  for (auto& m : g_ItemModels) m = {};
+  g_ItemData = ItemData{};
+  g_Options = Options{};
+  g_CameraBody = CameraBody{};
+  g_PlayState = 0;
+  g_ComboPlayState = g_ComboRecordState = 0;
+  g_SelectedCombo = 0;
+  g_PracticeEnemyKind = 0;
+  g_KillCount = 0;
+  g_CurrentCell = g_PreviousCell = 0;
+  g_Scene = 1;
+  g_SceneFrame = g_WorldFrame = g_CameraFrame = Frame{};
+}
+
+// Calls recorded by the parts not built yet and the sound calls, as "Name argument", without
+// the effect animators that every room reset runs.
+inline std::vector<std::string> RecordedCalls() {
+  std::vector<std::string> calls;
+  for (const std::string& line : host::test::traceLog()) {
+    if (line.rfind("notbuilt.Update", 0) == 0 && line.find("Effect") != std::string::npos) continue;
+    if (line.rfind("notbuilt.", 0) == 0) calls.push_back(line.substr(9));
+    if (line.rfind("sound.", 0) == 0) calls.push_back(line.substr(6));
+  }
+  return calls;
+}
+
+// The recorded calls whose names start with `prefix`.
+inline std::vector<std::string> CallsOf(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& c : RecordedCalls())
+    if (c.rfind(prefix, 0) == 0) out.push_back(c);
+  return out;
+}
+
+class RoomWorld : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ResetRoomGlobals();
+    api = host::scene::create();
+    g_SceneFrame = api.createFrame(Frame{});
+    g_WorldFrame = api.createFrame(g_SceneFrame);
+    g_CameraFrame = api.createFrame(g_SceneFrame);
+    Character& hero = g_Characters[0];
+    hero.frame = api.createFrame(g_WorldFrame);
+    hero.speed = 0.06f;
+    hero.radius = 0.4f;
+    hero.active = 1;
+    for (Frame& f : g_Pickups.frame) f = api.createFrame(g_WorldFrame);
+    host::test::trace(true, {"notbuilt", "sound"});
+    host::test::clearTrace();
+  }
+  void TearDown() override { ResetRoomGlobals(); }
+
+  static Character& Hero() { return g_Characters[0]; }
+
+  // The heroine in `room` at (x, y, z), record and body frame.
+  static void PutHero(int room, float x, float y, float z) {
+    g_CurrentCell = CellOf(room);
+    Character& hero = Hero();
+    const float p[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) hero.pos[i] = hero.prevPos[i] = p[i];
+    hero.frame.setPosition(g_SceneFrame, x, y, z);
+  }
+
+  static Vec3 FramePos(const Frame& f) { return f.getPosition(g_SceneFrame).value_or(Vec3{-99, -99, -99}); }
+  // The direction (+z axis) of a frame in the scene.
+  static Vec3 FrameDir(const Frame& f) {
+    const auto m = f.transform(g_SceneFrame);
+    return m ? m->row(2) : Vec3{};
+  }
+
+  host::scene::SceneApi api;
+};
+
+MATCHER_P3(IsNear, x, y, z, "") {
+  return std::abs(arg.x - x) < 1e-4f && std::abs(arg.y - y) < 1e-4f && std::abs(arg.z - z) < 1e-4f;
+}
+
+}  // namespace room_test
