@@ -21,14 +21,15 @@ TEST_F(RoomWorld, EnteringARoomRunsItsStepsInOrder) {
   Hero().comboQueue[2] = 1;
   Hero().chargeCode = 4;
   Hero().guardTicks = 9;
-  g_EffectSlots[kHitBurstSlot].state = 3;
+  g_EffectSlots[kThunderStormSlot].state = 3;
+  CreateEnemy(2, 5, 0.0f, 0.0f, 0.0f);  // left from the room before
 
   EnterRoom();
 
-  EXPECT_THAT(RecordedCalls(),
-              ElementsAre("ReleaseEnemy 1", "ReleaseEnemy 2", "ReleaseEnemy 3", "LoadRoomMap 2", "CreateEnemy 10",
-                          "CreateEnemy 20", "CreateEnemy 30", "PlayMusicTransition 5", "UpdateModelShadows 0"));
-  EXPECT_EQ(g_EffectSlots[kHitBurstSlot].state, 100);  // the room's effects were finished
+  EXPECT_THAT(CallsOf({"LoadRoomMap", "StartEvent", "PlayMusic", "UpdateModelShadows", "StartDoorScene"}),
+              ElementsAre("LoadRoomMap 2", "PlayMusicTransition 5", "UpdateModelShadows 0"));
+  EXPECT_THAT(Enemies(), ElementsAre("0 (2, 14, -12.5)", "0 (-12.5, 12, -5)", "0 (12, 16, 3)"));
+  EXPECT_EQ(g_EffectSlots[kThunderStormSlot].state, 100);  // the room's effects were finished
   // She walked on from the edge, then wrapped to the arrival side.
   const Character& hero = Hero();
   EXPECT_EQ(hero.pos[0], -13.0f);
@@ -62,7 +63,7 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
     EnterRoom();
     EXPECT_THAT(CallsOf("StartEvent"), ElementsAre("StartEvent " + std::to_string(c.event)));
-    EXPECT_THAT(CallsOf("CreateEnemy"), IsEmpty());
+    EXPECT_THAT(Enemies(), ElementsAre("", "", ""));
     EXPECT_THAT(CallsOf("UpdateModelShadows"), IsEmpty());
     EXPECT_THAT(CallsOf("LoadRoomMap"), ElementsAre("LoadRoomMap " + std::to_string(c.room - 1)));
 
@@ -89,11 +90,10 @@ TEST_F(RoomWorld, Room4AfterItsEventGetsTheRevisitWaveFromDifficulty1) {
   g_Rooms[4].storyState = 1;
   Cross(5, 4, 0.0f, 16.0f, -15.2f);
   EnterRoom();
-  EXPECT_THAT(CallsOf("CreateEnemy"), IsEmpty());
+  EXPECT_THAT(Enemies(), ElementsAre("", "", ""));
   g_Options.difficulty = 1;
-  host::test::clearTrace();
   EnterRoom();
-  EXPECT_THAT(CallsOf("CreateEnemy"), ElementsAre("CreateEnemy 10", "CreateEnemy 20", "CreateEnemy 30"));
+  EXPECT_THAT(Enemies(), ElementsAre("0 (-3, 16, 2)", "0 (2, 16, 0)", "0 (-1, 16, 10)"));
 }
 
 struct SpotCase {
@@ -196,12 +196,13 @@ TEST_F(RoomWorld, ARoomResetFinishesTheRoomsEffectsAndClearsEnemiesAndPickups) {
   g_Pickups.kind[0] = 3;
   g_Pickups.id[0] = 4;
   g_Pickups.frame[0].setPosition(g_SceneFrame, 1, 2, 3);
+  for (int slot = 1; slot <= 3; ++slot) CreateEnemy(slot, slot, 0.0f, 0.0f, 0.0f);
   ResetRoomObjects();
   for (int slot = 0; slot < kEffectSlotCount; ++slot) {
     const bool kept = slot < 4 || (slot >= 16 && slot <= 35);
     EXPECT_EQ(g_EffectSlots[slot].state, kept ? 2 : 100) << slot;
   }
-  EXPECT_THAT(RecordedCalls(), ElementsAre("ReleaseEnemy 1", "ReleaseEnemy 2", "ReleaseEnemy 3"));
+  EXPECT_THAT(Enemies(), ElementsAre("", "", ""));
   EXPECT_EQ(g_Pickups.kind[0], 0);
   EXPECT_THAT(FramePos(g_Pickups.frame[0]), IsNear(0, 100, 0));
 }

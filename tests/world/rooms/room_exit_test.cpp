@@ -72,6 +72,8 @@ const ExitCase kExitCases[] = {
      .storyState = 1},
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
 class RoomExit : public RoomWorld, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(RoomExit, LeavesOrStays) {

@@ -7,18 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <string>
 #include <vector>
 
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
+#include "fighters/enemies.hpp"
+#include "host/xfile/writer.hpp"
 #include "host/scene/scene.hpp"
 #include "host/system/testing.hpp"
 #include "platform/room_grid.hpp"
 #include "platform/scene_frames.hpp"
 #include "platform/scene_table.hpp"
 #include "story/score.hpp"
+#include "tests/support/model_samples.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "world/camera.hpp"
 #include "world/game_scene.hpp"
 #include "world/item_data.hpp"
@@ -61,6 +66,28 @@ inline void ResetRoomGlobals() {
   g_CurrentCell = g_PreviousCell = 0;
   g_Scene = 1;
   g_SceneFrame = g_WorldFrame = g_CameraFrame = Frame{};
+  g_D3DRM = host::scene::SceneApi{};
+}
+
+inline const char* const kEnemyModelFiles[] = {
+    "obj/chr/Zombie", "obj/chr/Dullahan", "obj/chr/Death",    "obj/chr/Death3", "obj/chr/dark2",
+    "obj/chr/z_knight", "obj/chr/minotaur", "obj/chr/dark",   "obj/chr/Icon_enemy",
+};
+
+// The enemies in slots 1 to 3 as "kind (x, y, z)", empty for an inactive slot.
+inline std::vector<std::string> Enemies() {
+  std::vector<std::string> out;
+  for (int slot = 1; slot <= 3; ++slot) {
+    const Character& c = g_Characters[slot];
+    if (!c.active) {
+      out.push_back("");
+      continue;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%d (%g, %g, %g)", c.kind, c.pos[0], c.pos[1], c.pos[2]);
+    out.push_back(text);
+  }
+  return out;
 }
 
 // Calls recorded by the parts not built yet and the sound calls, as "Name argument", without
@@ -75,13 +102,18 @@ inline std::vector<std::string> RecordedCalls() {
   return calls;
 }
 
-// The recorded calls whose names start with `prefix`.
-inline std::vector<std::string> CallsOf(const std::string& prefix) {
+// The recorded calls whose names start with one of `prefixes`, in order.
+inline std::vector<std::string> CallsOf(std::initializer_list<std::string> prefixes) {
   std::vector<std::string> out;
   for (const std::string& c : RecordedCalls())
-    if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    for (const std::string& prefix : prefixes)
+      if (c.rfind(prefix, 0) == 0) {
+        out.push_back(c);
+        break;
+      }
   return out;
 }
+inline std::vector<std::string> CallsOf(const std::string& prefix) { return CallsOf({prefix}); }
 
 class RoomWorld : public ::testing::Test {
  public:
@@ -91,6 +123,10 @@ class RoomWorld : public ::testing::Test {
     g_SceneFrame = api.createFrame(Frame{});
     g_WorldFrame = api.createFrame(g_SceneFrame);
     g_CameraFrame = api.createFrame(g_SceneFrame);
+    g_D3DRM = api;
+    const std::string model = host::xfile::writeText(support::twoJointModel());
+    for (const char* name : kEnemyModelFiles) dir.write(name, model);
+    dir.write("dat/.keep", "");
     Character& hero = g_Characters[0];
     hero.frame = api.createFrame(g_WorldFrame);
     hero.speed = 0.06f;
@@ -100,7 +136,10 @@ class RoomWorld : public ::testing::Test {
     host::test::trace(true, {"notbuilt", "sound"});
     host::test::clearTrace();
   }
-  void TearDown() override { ResetRoomGlobals(); }
+  void TearDown() override {
+    for (int slot = 1; slot <= 3; ++slot) ReleaseEnemy(slot);
+    ResetRoomGlobals();
+  }
 
   static Character& Hero() { return g_Characters[0]; }
 
@@ -120,6 +159,7 @@ class RoomWorld : public ::testing::Test {
     return m ? m->row(2) : Vec3{};
   }
 
+  support::TempDir dir;
   host::scene::SceneApi api;
 };
 
