@@ -144,14 +144,9 @@ bool UpdateHeroMotion24(Character*) { return true; }
 bool UpdateHeroMotion25(Character*) { return true; }
 
 // --- fighters/effect_animators.hpp
-// The skill and item effects' animators only leave their call in the trace.
-void UpdateCrystalSpikeEffect(int n) { Record("UpdateCrystalSpikeEffect", n); }
-void UpdateThunderShotEffect(int n) { Record("UpdateThunderShotEffect", n); }
-void UpdateThunderWaveEffect(int n) { Record("UpdateThunderWaveEffect", n); }
-void UpdateThunderStormEffect(int n) { Record("UpdateThunderStormEffect", n); }
+// The chain lights and the heroine's technique effects only leave their call in the trace.
 void UpdateBeamEffect(int n) { Record("UpdateBeamEffect", n); }
 void UpdateHealSparkleEffect(int n) { Record("UpdateHealSparkleEffect", n); }
-void UpdateIceSpikeEffect(int n) { Record("UpdateIceSpikeEffect", n); }
 void UpdateWhirlwindEffect(int n) { Record("UpdateWhirlwindEffect", n); }
 void UpdateSwordGlowEffect(int n) { Record("UpdateSwordGlowEffect", n); }
 void UpdateMagicShotEffect(int n) { Record("UpdateMagicShotEffect", n); }
