@@ -13,3 +13,13 @@ void MoveEffectFrame(const host::scene::Frame& frame, float x, float y, float z)
 
 // (rand() mod m) × scale − offset, in single precision.
 float RandomSpread(int m, float scale, float offset);
+
+// One call of a trail's fade (sword glow, magic shot): an element past 1 is held at 1 and parked
+// in its slot; one between 0 and 1 ages by `step`, turns grey (bright − slope × t), rises by `rise`
+// along its own y and faces the camera (after the rise, or before it with `faceFirst`). False when
+// no element is still fading.
+struct TrailFade {
+  float step, bright, slope, rise;
+  bool faceFirst;
+};
+bool FadeTrail(EffectSlot& slot, int count, const TrailFade& fade);

@@ -14,7 +14,6 @@
 #include "world/practice.hpp"
 #include "world/resources.hpp"
 #include "world/camera.hpp"
-#include "fighters/effect_animators.hpp"
 #include "fighters/enemies.hpp"
 #include "fighters/enemy_attacks.hpp"
 #include "fighters/hero_charge_motions.hpp"
@@ -143,13 +142,6 @@ bool UpdateHeroMotion23(Character*) { return true; }
 bool UpdateHeroMotion24(Character*) { return true; }
 bool UpdateHeroMotion25(Character*) { return true; }
 
-// --- fighters/effect_animators.hpp
-// The chain lights and the heroine's technique effects only leave their call in the trace.
-void UpdateBeamEffect(int n) { Record("UpdateBeamEffect", n); }
-void UpdateHealSparkleEffect(int n) { Record("UpdateHealSparkleEffect", n); }
-void UpdateWhirlwindEffect(int n) { Record("UpdateWhirlwindEffect", n); }
-void UpdateSwordGlowEffect(int n) { Record("UpdateSwordGlowEffect", n); }
-void UpdateMagicShotEffect(int n) { Record("UpdateMagicShotEffect", n); }
 
 // --- story/scenes.hpp
 // The title does nothing yet: the program waits for Esc.
