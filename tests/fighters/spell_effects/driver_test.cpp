@@ -44,5 +44,25 @@ TEST_F(DriverPass, ABossKilledMidPassLeavesTheOtherEffectsRunningSafely) {
   }
 }
 
+// A hit burst requested by the thunder shot (run for the heroine, before enemy 2's turn) is
+// animated in the same pass; one requested by the magic shot (run after every burst) waits.
+TEST_F(DriverPass, AThunderShotHitBurstsInTheSameTickAMagicShotHitInTheNext) {
+  AddFighter(0, {0.0f, 0.0f, 0.0f});
+  Character& enemy = Enemy(2, {0.0f, 0.0f, -1.4f});
+  g_ItemData.selectedSkill = 4;
+  for (int slot : {kThunderShotSlot, kMagicShotSlot}) {
+    SCOPED_TRACE(slot);
+    Stand(enemy);
+    ReleaseEffectSlot(kHitBurstSlot + 2);
+    g_EffectSlots[slot].state = 1;
+    for (int tick = 0; tick < 8 && enemy.hp == enemy.maxHp; ++tick) UpdateEffects();
+    ASSERT_NE(enemy.hp, enemy.maxHp);
+    const EffectSlot& burst = g_EffectSlots[kHitBurstSlot + 2];
+    EXPECT_EQ(static_cast<bool>(burst.frame), slot == kThunderShotSlot);
+    EXPECT_EQ(burst.state, slot == kThunderShotSlot ? 2 : 1);
+    ReleaseEffectSlot(slot);
+  }
+}
+
 }  // namespace
 }  // namespace spell_test
