@@ -7,6 +7,7 @@
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "platform/sound.hpp"
+#include "story/pictures.hpp"
 #include "story/scenes.hpp"
 #include "story/text_font.hpp"
 #include "world/game_scene.hpp"
@@ -34,15 +35,20 @@ void Record(const char* name, int argument) {
 
 
 // --- world/resources.hpp
-// Sound, music and the text font are the only game resources so far.
+// Sound, music, the text font and the pictures are the only game resources so far.
 void ReleaseGameResources() {
   ShutdownDirectMusic();
   ShutdownDirectSound();
   DeleteTextFont();
+  ReleasePictureRecords(kPictureCount);
 }
 host::scene::Frame g_HeroNamedFrames[5];
 host::scene::MeshBuilder g_MagicModels[6];
 host::scene::MeshBuilder g_ItemModels[10];
+bool CreateGameResources() {
+  Record("CreateGameResources", 0);
+  return !Injected("game.CreateGameResources");
+}
 void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
 ModelShadow g_Shadows[4];
 void CreateShadow(int fighter, int shadowKind) { Record("CreateShadow", fighter * 100 + shadowKind); }
@@ -144,8 +150,6 @@ bool UpdateHeroMotion25(Character*) { return true; }
 
 
 // --- story/scenes.hpp
-// The title does nothing yet: the program waits for Esc.
-bool RunTitleScene() { Injected("game.RunTitleScene"); return true; }
 bool RunEventScene() { Injected("game.RunEventScene"); return true; }
 bool RunGameOverScene() { Injected("game.RunGameOverScene"); return true; }
 bool RunEndingScene() { Injected("game.RunEndingScene"); return true; }
@@ -161,9 +165,6 @@ bool StartEvent(int n) {
   Record("StartEvent", n);
   return true;
 }
-
-// --- story/title.hpp
-int g_PracticeMode;
 
 // --- story/score.hpp
 int32_t g_KillCount;

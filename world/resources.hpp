@@ -13,6 +13,10 @@ extern TextureEntry g_Textures[kTextureCount];
 bool LoadWaves();
 bool LoadMidis();
 
+// Creates the game's models, textures, effects, sprites and HUD quads (once per run, by the title
+// scene). False on the first failure.
+bool CreateGameResources();
+
 // Clears the game's object pointers and records (at start-up, by the graphics reset).
 void ClearGameObjectPointers();
 

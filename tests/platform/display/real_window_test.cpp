@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/platform/game_process.hpp"
+#include "tests/platform/title_pictures.hpp"
 #include "tests/support/temp_dir.hpp"
 
 // Last: Xlib's macros would clash with the test framework's names.
@@ -58,6 +59,7 @@ TEST(RealWindow, OpensAndEndsOnEsc) {
 
   support::TempDir dir;
   dir.write("dat/opt.dat", "[option]\nscreen=2\n");
+  support::WriteTitlePictures(dir);
   pid_t pid = support::SpawnGame(dir.path(), {});
   ASSERT_GT(pid, 0);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/platform/game_process.hpp"
+#include "tests/platform/title_pictures.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -33,7 +34,8 @@ GameRun RunGame(const support::TempDir& dir, const std::string& script) {
 TEST(GameProgram, ScriptedEscEndsTheHeadlessGameCleanly) {
   support::TempDir dir;
   dir.write("dat/opt.dat", "[option]\nscreen=2\nsound=1\n");
-  GameRun run = RunGame(dir, "# the title waits; Esc ends the program\n50 down esc\n");
+  support::WriteTitlePictures(dir);
+  GameRun run = RunGame(dir, "# the title plays its logos; Esc ends the program\n50 down esc\n");
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.reported);
   EXPECT_EQ(run.liveReport, "");

@@ -11,7 +11,9 @@
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "host/window/window.hpp"
+#include "platform/fixed_step.hpp"
 #include "tests/platform/shell/shell_fixture.hpp"
+#include "tests/platform/title_pictures.hpp"
 #include "tests/support/audio_files.hpp"
 
 namespace {
@@ -52,6 +54,22 @@ const Box kNoPerformance{"CreatePerformance失敗", "", BoxStyle::Topmost};
 const Box kWaveOpen{"ファイルオープンに失敗", "", BoxStyle::Topmost};
 const Box kGetObject{"GetObject失敗", "", BoxStyle::Topmost};
 
+// A run of the whole program that reaches the title: the folder holds the title's pictures, the
+// fake clock moves 1 ms per read so that the title's frames end, and titleFrames() holds the
+// clock at each of them.
+class GameStart : public GameShell {
+ protected:
+  GameStart() {
+    support::WriteTitlePictures(dir);
+    host::test::setAutoAdvance(1);
+    s_TitleFrames.clear();
+    g_TickObserver = [] { s_TitleFrames.push_back(host::test::peekClock()); };
+  }
+  ~GameStart() override { g_TickObserver = nullptr; }
+  static const std::vector<uint32_t>& titleFrames() { return s_TitleFrames; }
+  static inline std::vector<uint32_t> s_TitleFrames;
+};
+
 struct StartCase {
   const char* name;
   const char* options;  // body of [option]
@@ -63,7 +81,7 @@ struct StartCase {
   int soundCalls;       // times the sound device was asked for
 };
 
-TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
+TEST_F(GameStart, StartUpChainEndsEachFailureWithItsMessage) {
   const StartCase cases[] = {
       {"second instance", "screen=2\n", "instance.lock", {kSecond}, 0, false, false, 0},
       {"window class", "screen=2\n", "window.registerClass", {kClass}, 0, false, false, 0},
@@ -81,6 +99,8 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     host::test::resetAll();
+    host::test::setAutoAdvance(1);
+    s_TitleFrames.clear();
     options(c.options);
     for (const auto& [path, bytes] : support::gameSoundFiles()) dir.write(path, bytes);
     g_ScreenWidth = 0;
@@ -90,7 +110,7 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
     EXPECT_EQ(WinMain(), 0);
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(host::test::liveCount("window"), c.windowMade ? 1 : 0);
-    EXPECT_EQ(host::test::callCount("game.RunTitleScene") > 0, c.reachesLoop);
+    EXPECT_EQ(!titleFrames().empty(), c.reachesLoop);
     EXPECT_EQ(host::test::callCount("sfx.create"), c.soundCalls);
     if (c.windowMade) {
       EXPECT_EQ(host::test::windowShown(g_hWnd), !c.reachesLoop);  // Esc hides it
@@ -101,7 +121,7 @@ TEST_F(GameShell, StartUpChainEndsEachFailureWithItsMessage) {
   }
 }
 
-TEST_F(GameShell, SecondCopyFindsTheLockHeldAndMakesNoWindow) {
+TEST_F(GameStart, SecondCopyFindsTheLockHeldAndMakesNoWindow) {
   options("screen=2\n");
   host::InstanceLock first = host::acquireInstanceLock("Velk");
   ASSERT_TRUE(first.held());
@@ -114,14 +134,16 @@ TEST_F(GameShell, SecondCopyFindsTheLockHeldAndMakesNoWindow) {
   EXPECT_TRUE(Boxes().size() == 1);
 }
 
-TEST_F(GameShell, EscTearsDownOnceAndNoSceneRunsAfterIt) {
+TEST_F(GameStart, EscTearsDownOnceAndNoSceneRunsAfterIt) {
   options("screen=2\n");
   // Keys queued behind Esc are never dispatched: the posted quit comes first.
-  host::test::scriptInput({{5, MessageType::KeyDown, host::vk::Escape},
-                           {5, MessageType::KeyDown, host::vk::F1},
-                           {5, MessageType::KeyDown, host::vk::Escape}});
+  host::test::scriptInput({{60, MessageType::KeyDown, host::vk::Escape},
+                           {60, MessageType::KeyDown, host::vk::F1},
+                           {60, MessageType::KeyDown, host::vk::Escape}});
   EXPECT_EQ(WinMain(), 0);
-  EXPECT_EQ(host::test::callCount("game.RunTitleScene"), 5);  // one pass per millisecond before Esc
+  // The title ran its frames until Esc, and none after it.
+  EXPECT_GE(titleFrames().size(), 2u);
+  EXPECT_LT(titleFrames().back(), 60u + 20u);
   EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 0);
   EXPECT_FALSE(host::test::windowShown(g_hWnd));
   EXPECT_EQ(host::test::cursorCounter(), 0);
@@ -131,17 +153,18 @@ TEST_F(GameShell, EscTearsDownOnceAndNoSceneRunsAfterIt) {
   EXPECT_EQ(host::test::liveKinds(), std::vector<std::string>{"window=1"});
 }
 
-TEST_F(GameShell, ClosingTheWindowEndsTheLoopWithoutTeardown) {
+TEST_F(GameStart, ClosingTheWindowEndsTheLoopWithoutTeardown) {
   options("screen=2\n");
-  host::test::scriptInput({{2, MessageType::Close}});
+  host::test::scriptInput({{40, MessageType::Close}});
   EXPECT_EQ(WinMain(), 0);
   EXPECT_EQ(host::test::timerPeriodBalance(), 1);  // no teardown ran
   EXPECT_EQ(host::test::liveCount("window"), 0);
-  EXPECT_EQ(host::test::callCount("game.RunTitleScene"), 2);
+  EXPECT_FALSE(titleFrames().empty());
 }
 
-TEST_F(GameShell, StartUpSetsTheSceneClockAndSeed) {
+TEST_F(GameStart, StartUpSetsTheSceneClockAndSeed) {
   options("screen=1\n");
+  host::test::setAutoAdvance(0);  // Esc comes before any scene runs
   host::test::setClock(500);
   host::test::setCalendarSeconds(12345);
   g_Scene = 3;
@@ -156,7 +179,7 @@ TEST_F(GameShell, StartUpSetsTheSceneClockAndSeed) {
   EXPECT_FALSE(host::test::textInputEnabled(g_hWnd));
 }
 
-TEST_F(GameShell, FunctionKeys) {
+TEST_F(GameStart, FunctionKeys) {
   ASSERT_TRUE(RegisterWindowClass(WindowProc, "Velk"));
   g_hWnd = host::createWindow("Velk", "Lets Play Game!", 0, 0, 640, 480);
   auto key = [](int vk) {

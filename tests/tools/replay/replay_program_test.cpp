@@ -5,11 +5,14 @@
 //   VELK_UPDATE_GOLDEN=1 ctest -R ReplayProgram
 // and review the difference before committing it.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -61,15 +64,54 @@ TEST(ReplayProgram, StopsAtTheTimeLimitAndEveryLineIsAnObject) {
   ASSERT_EQ(Replay(dir, {"--ms", "100", "--seed", "7"}), 0);
   std::istringstream lines(dir.read("out.jsonl"));
   std::string line, last;
-  int count = 0;
+  std::vector<unsigned> calls;  // the clock at each scene call
   while (std::getline(lines, line)) {
     ASSERT_EQ(line.front(), '{') << line;
     ASSERT_EQ(line.back(), '}') << line;
+    unsigned ms = 0;
+    char kind[8] = {};
+    if (std::sscanf(line.c_str(), "{\"ms\":%u,\"kind\":\"%7[a-z]\"", &ms, kind) == 2 && std::string(kind) == "call")
+      calls.push_back(ms);
     last = line;
-    ++count;
   }
-  ASSERT_GT(count, 0);
-  EXPECT_EQ(last.rfind("{\"ms\":100,\"kind\":\"call\"", 0), 0u) << last;
+  // The run ends after the first scene call at or past the limit (a title frame takes 17 ms).
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_NE(last.find("\"kind\":\"call\""), std::string::npos) << last;
+  EXPECT_GE(calls.back(), 100u);
+  EXPECT_LT(calls[calls.size() - 2], 100u);
+}
+
+// The picture of a shot: 8-bit RGB rows; empty when the file cannot be read.
+struct Shot {
+  unsigned width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Shot ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Shot shot;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return shot;
+  return {image.width, image.height, std::move(rgb)};
+}
+
+TEST(ReplayProgram, AShotOfTheTitleIsAPictureOfTheScreen) {
+#ifndef MAKE_DATA_TREE
+  GTEST_SKIP() << "needs the generated data tree";
+#endif
+  support::TempDir dir;
+  MakeDataTree(dir);
+  ASSERT_EQ(Replay(dir, {"--seed", "1", "--ms", "3000", "--shot", "2000:" + dir.path() + "/title.png"}), 0);
+  const Shot shot = ReadPng(dir.path() + "/title.png");
+  EXPECT_EQ(shot.width, 640u);  // the option screen=2
+  EXPECT_EQ(shot.height, 480u);
+  ASSERT_EQ(shot.rgb.size(), 640u * 480u * 3u);
+  bool varied = false;
+  for (size_t i = 3; i < shot.rgb.size() && !varied; ++i) varied = shot.rgb[i] != shot.rgb[i % 3];
+  EXPECT_TRUE(varied) << "the shot is all one colour";
 }
 
 TEST(ReplayProgram, RefusesABadCommandLine) {
