@@ -151,9 +151,6 @@ bool UpdateHeroMotion25(Character*) { return true; }
 
 // --- story/scenes.hpp
 bool RunEventScene() { Injected("game.RunEventScene"); return true; }
-bool RunGameOverScene() { Injected("game.RunGameOverScene"); return true; }
-bool RunEndingScene() { Injected("game.RunEndingScene"); return true; }
-bool RunResultsScene() { Injected("game.RunResultsScene"); return true; }
 bool RunDoorScene() { Injected("game.RunDoorScene"); return true; }
 bool StartDoorScene(int d) {
   Record("StartDoorScene", d);
@@ -165,9 +162,3 @@ bool StartEvent(int n) {
   Record("StartEvent", n);
   return true;
 }
-
-// --- story/score.hpp
-int32_t g_KillCount;
-uint32_t g_PlayStartTime;
-uint32_t g_ClearTime;
-int32_t g_NewRank;

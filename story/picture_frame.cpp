@@ -1,6 +1,7 @@
 // The frame loop shared by the picture scenes, and the canvas blit that ends their sub-steps.
 #include "host/system/clock.hpp"
 #include "platform/fixed_step.hpp"
+#include "platform/scene_table.hpp"
 #include "story/picture_deps.hpp"
 #include "story/pictures.hpp"
 
@@ -16,6 +17,14 @@ bool RunPictureFrame(uint32_t& frameTime, double period, const PictureStep* step
   // After a sub-step that ran the teardown both surfaces are null and this copy does nothing.
   g_PrimarySurface.blit(std::nullopt, g_BackBuffer, std::nullopt, host::BlitAsync);
   return true;
+}
+
+void LeavePictureScene(int records, int& step, int& phase, int next) {
+  ReleasePictureRecords(records);
+  phase = 0;
+  step = 0;
+  g_Scene = next;
+  g_LastTick = CurrentTime();
 }
 
 void BlitCanvas() {

@@ -60,6 +60,9 @@ using PictureStep = bool (*)();
 // `frameTime`, reads the input, runs steps[step] (a false result posts the quit message), and
 // copies the back buffer to the screen. Always true.
 bool RunPictureFrame(uint32_t& frameTime, double period, const PictureStep* steps, int step);
+// The end of a picture scene: releases records 0 to records-1, resets the scene's sub-step and
+// phase, switches to scene `next` and sets the fixed-step clock to now.
+void LeavePictureScene(int records, int& step, int& phase, int next);
 // The canvas stretched over the whole back buffer (the last act of every sub-step that shows a
 // picture).
 void BlitCanvas();

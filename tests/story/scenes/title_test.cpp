@@ -47,8 +47,7 @@ struct Title : SceneTest {
   static std::vector<std::string> StartCalls() {
     std::vector<std::string> out;
     for (const std::string& c : Traced("notbuilt"))
-      if (c.rfind("CreateGameResources", 0) == 0 || c.rfind("LoadRoomMap", 0) == 0 || c.rfind("StartEvent", 0) == 0 ||
-          c.rfind("EnterRoom", 0) == 0)
+      if (c.rfind("CreateGameResources", 0) == 0 || c.rfind("LoadRoomMap", 0) == 0 || c.rfind("StartEvent", 0) == 0)
         out.push_back(c);
     return out;
   }
@@ -188,7 +187,8 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
       EXPECT_LE(now - g_PlayStartTime, 2u);
       EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlayMusicTransition 1"), 0);
     } else {
-      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"CreateGameResources 0", "EnterRoom 0"}));
+      // The practice room entered: its map is loaded.
+      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"CreateGameResources 0", "LoadRoomMap " + std::to_string(RoomAt(0) - 1)}));
       EXPECT_EQ(g_PlayState, 3);
       EXPECT_EQ(g_CurrentCell, 0);
       EXPECT_EQ(g_PreviousCell, 0);
