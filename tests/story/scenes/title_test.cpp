@@ -159,7 +159,7 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
   const Choice choices[] = {{"story", 0, 0}, {"practice", kInputDown, 1}};
   for (const Choice& c : choices) {
     SCOPED_TRACE(c.name);
-    g_TitleState.resourcesCreated = false;
+    g_TitleState.resourcesCreated = true;  // as on a later start of the run
     g_Scene = 0;
     ASSERT_GT(ToMenu(), 0);
     host::test::trace(true, {"notbuilt", "sound"});
@@ -183,12 +183,12 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     EXPECT_LE(now - static_cast<uint32_t>(g_LastTick), 2u);
     const std::vector<std::string> sounds = Traced("sound");
     if (c.practice == 0) {
-      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"CreateGameResources 0", "LoadRoomMap 0", "StartEvent 0"}));
+      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"LoadRoomMap 0", "StartEvent 0"}));
       EXPECT_LE(now - g_PlayStartTime, 2u);
       EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlayMusicTransition 1"), 0);
     } else {
       // The practice room entered: its map is loaded.
-      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"CreateGameResources 0", "LoadRoomMap " + std::to_string(RoomAt(0) - 1)}));
+      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"LoadRoomMap " + std::to_string(RoomAt(0) - 1)}));
       EXPECT_EQ(g_PlayState, 3);
       EXPECT_EQ(g_CurrentCell, 0);
       EXPECT_EQ(g_PreviousCell, 0);
@@ -199,13 +199,19 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
 }
 
 TEST_F(Title, GameResourcesAreCreatedOnTheFirstStartOfTheRunOnly) {
+  // One attempt, whether it succeeds or (without a graphics device here) fails and ends the run.
+  auto attempts = [] {
+    int n = 0;
+    for (const std::string& c : Traced("notbuilt")) n += c == "CreateGameResources 0";
+    for (const std::string& b : Boxes()) n += b == host::cp932ToUtf8("シーンの作成に失敗しました。|警告");
+    return n;
+  };
+  host::test::trace(true, {"notbuilt"});
   for (int run = 0; run < 2; ++run) {
-    host::test::trace(true, {"notbuilt"});
-    host::test::clearTrace();
     g_Scene = 0;
     Hold(kInputX);
     ASSERT_GT(RunUntil(RunTitleScene, [] { return g_Scene != 0; }), 0);
-    EXPECT_EQ(StartCalls().front(), run == 0 ? "CreateGameResources 0" : "LoadRoomMap 0");
+    EXPECT_EQ(attempts(), 1) << "start " << run;
   }
 }
 
@@ -234,7 +240,12 @@ TEST_F(Title, FailuresEndTheProgram) {
     Hold(kInputX);
     const size_t posted = host::test::postedCount();
     EXPECT_GT(RunUntil(RunTitleScene, [&] { return host::test::postedCount() > posted; }), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{host::cp932ToUtf8(c.box)});
+    // The creation of the resources may show its own message first.
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(), host::cp932ToUtf8(c.box));
+    if (!c.teardown) {
+      EXPECT_EQ(Boxes().size(), 1u);
+    }
     EXPECT_EQ(!g_PrimarySurface, c.teardown);
     EXPECT_EQ(g_Scene, 0);
   }
