@@ -1,8 +1,10 @@
 #include "tools/make-data-tree/model.hpp"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
+
+#include "host/xfile/writer.hpp"
 
 namespace datatree {
 
@@ -101,124 +103,100 @@ Quat rotation(Axis axis, int degrees) {
 
 namespace {
 
-std::string num(double v) {
-  if (std::fabs(v) < 5e-7) v = 0;  // never "-0.000000"
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  return buf;
+namespace xf = host::xfile;
+
+// What a reader makes of v written with six decimals; never -0.
+float num(double v) {
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr;
+  double read = 0;
+  std::from_chars(buf, end, read);
+  return read == 0 ? 0.0f : static_cast<float>(read);
 }
+
+xf::Vec3f vec(Vec3 p) { return {num(p.x), num(p.y), num(p.z)}; }
 
 // k/255 with six decimals, rounded in integers.
-std::string channel(int k) {
+float channel(int k) {
   const long micro = (static_cast<long>(k) * 1000000 + 127) / 255;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%ld.%06ld", micro / 1000000, micro % 1000000);
-  return buf;
+  return static_cast<float>(static_cast<double>(micro) / 1e6);
 }
 
-std::string percent(int p) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d.%06d", p / 100, (p % 100) * 10000);
-  return buf;
+xf::Vec3f colour(Rgb c) { return {channel(c.r), channel(c.g), channel(c.b)}; }
+
+xf::Material material(const Material& m) {
+  xf::Material out;
+  out.name = m.name;
+  const xf::Vec3f c = colour(m.colour);
+  out.faceColor = {c[0], c[1], c[2], static_cast<float>(m.alphaPercent / 100.0)};
+  out.emissive = colour(m.emissive);
+  out.textureFile = m.texture;
+  return out;
 }
 
-void writeMaterial(std::string& out, const Material& m, const std::string& indent) {
-  const Rgb c = m.colour;
-  out += indent + "Material " + m.name + " {\n";
-  out += indent + " " + channel(c.r) + ";" + channel(c.g) + ";" + channel(c.b) + ";" + percent(m.alphaPercent) + ";;\n";
-  out += indent + " 0.000000;\n";
-  out += indent + " 0.000000;0.000000;0.000000;;\n";
-  const Rgb e = m.emissive;
-  out += indent + " " + channel(e.r) + ";" + channel(e.g) + ";" + channel(e.b) + ";;\n";
-  if (!m.texture.empty()) out += indent + " TextureFilename { \"" + m.texture + "\"; }\n";
-  out += indent + "}\n";
-}
-
-void writeMesh(std::string& out, const Mesh& mesh, const std::string& indent) {
-  out += indent + "Mesh " + mesh.name + " {\n";
-  out += indent + " " + std::to_string(mesh.vertices.size()) + ";\n";
-  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-    const Vec3 p = mesh.vertices[i];
-    out += indent + " " + num(p.x) + ";" + num(p.y) + ";" + num(p.z) + ";" +
-           (i + 1 < mesh.vertices.size() ? "," : ";") + "\n";
-  }
-  out += indent + " " + std::to_string(mesh.faces.size()) + ";\n";
-  for (std::size_t i = 0; i < mesh.faces.size(); ++i) {
-    const Triangle& t = mesh.faces[i];
-    out += indent + " 3;" + std::to_string(t.v[0]) + "," + std::to_string(t.v[1]) + "," + std::to_string(t.v[2]) +
-           ";" + (i + 1 < mesh.faces.size() ? "," : ";") + "\n";
+xf::Mesh mesh(const Mesh& m) {
+  xf::Mesh out;
+  out.name = m.name;
+  for (Vec3 p : m.vertices) out.positions.push_back(vec(p));
+  for (const Triangle& t : m.faces) {
+    out.faces.push_back({static_cast<uint32_t>(t.v[0]), static_cast<uint32_t>(t.v[1]), static_cast<uint32_t>(t.v[2])});
+    out.faceMaterials.push_back(static_cast<uint32_t>(t.material));
   }
   bool textured = false;
-  for (const Material& m : mesh.materials) textured = textured || !m.texture.empty();
-  if (textured) {
-    out += indent + " MeshTextureCoords {\n";
-    out += indent + "  " + std::to_string(mesh.vertices.size()) + ";\n";
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
-      out += indent + "  " + num(mesh.uv[2 * i]) + ";" + num(mesh.uv[2 * i + 1]) + ";" +
-             (i + 1 < mesh.vertices.size() ? "," : ";") + "\n";
-    out += indent + " }\n";
+  for (const Material& mat : m.materials) textured = textured || !mat.texture.empty();
+  if (textured)
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) out.texcoords.push_back({num(m.uv[2 * i]), num(m.uv[2 * i + 1])});
+  for (const Material& mat : m.materials) out.materials.push_back(material(mat));
+  return out;
+}
+
+xf::Frame frame(const Frame& f) {
+  xf::Frame out;
+  out.name = f.name;
+  const xf::Vec3f p = vec(f.position);
+  std::copy(p.begin(), p.end(), out.matrix.begin() + 12);
+  for (const Mesh& m : f.meshes) out.meshes.push_back(mesh(m));
+  for (const Frame& c : f.children) out.children.push_back(frame(c));
+  return out;
+}
+
+xf::Animation animation(const Animation& a) {
+  xf::Animation out;
+  out.name = a.name;
+  out.frameName = a.frame;
+  xf::KeyList rotations{xf::KeyType::Rotation, {}};
+  xf::KeyList positions{xf::KeyType::Position, {}};
+  for (const Key& k : a.keys) {
+    const uint32_t time = static_cast<uint32_t>(k.time);
+    const Quat q = k.rotation;
+    rotations.keys.push_back({time, {num(q.w), num(q.x), num(q.y), num(q.z)}});
+    const xf::Vec3f p = vec(k.position);
+    positions.keys.push_back({time, {p.begin(), p.end()}});
   }
-  out += indent + " MeshMaterialList {\n";
-  out += indent + "  " + std::to_string(mesh.materials.size()) + ";\n";
-  out += indent + "  " + std::to_string(mesh.faces.size()) + ";\n";
-  for (std::size_t i = 0; i < mesh.faces.size(); ++i)
-    out += indent + "  " + std::to_string(mesh.faces[i].material) + (i + 1 < mesh.faces.size() ? "," : ";") + "\n";
-  for (const Material& m : mesh.materials) writeMaterial(out, m, indent + "  ");
-  out += indent + " }\n";
-  out += indent + "}\n";
+  out.keyLists = {std::move(rotations), std::move(positions)};
+  out.hasOptions = true;  // closed, spline positions
+  return out;
 }
-
-void writeFrame(std::string& out, const Frame& frame, const std::string& indent) {
-  out += indent + "Frame " + frame.name + " {\n";
-  out += indent + " FrameTransformMatrix {\n";
-  out += indent + "  1.000000,0.000000,0.000000,0.000000,\n";
-  out += indent + "  0.000000,1.000000,0.000000,0.000000,\n";
-  out += indent + "  0.000000,0.000000,1.000000,0.000000,\n";
-  out += indent + "  " + num(frame.position.x) + "," + num(frame.position.y) + "," + num(frame.position.z) +
-         ",1.000000;;\n";
-  out += indent + " }\n";
-  for (const Mesh& m : frame.meshes) writeMesh(out, m, indent + " ");
-  for (const Frame& c : frame.children) writeFrame(out, c, indent + " ");
-  out += indent + "}\n";
-}
-
-const char kHeader[] = "xof 0302txt 0032\nHeader {\n 1;\n 0;\n 1;\n}\n\n";
 
 }  // namespace
 
-std::string writeStaticModel(const Mesh& mesh) {
-  std::string out = kHeader;
-  writeMesh(out, mesh, "");
-  return out;
+xf::Document staticDocument(const Mesh& m) {
+  xf::Document doc;
+  doc.meshes.push_back(mesh(m));
+  return doc;
 }
 
-std::string writeAnimatedModel(const AnimatedModel& model) {
-  std::string out = kHeader;
-  writeFrame(out, model.root, "");
-  out += "\nAnimationSet " + model.setName + " {\n";
-  for (const Animation& a : model.animations) {
-    out += " Animation " + a.name + " {\n";
-    out += "  {" + a.frame + "}\n";
-    out += "  AnimationOptions {\n   1;\n   1;\n  }\n";
-    const std::size_t n = a.keys.size();
-    out += "  AnimationKey {\n   0;\n   " + std::to_string(n) + ";\n";
-    for (std::size_t i = 0; i < n; ++i) {
-      const Quat q = a.keys[i].rotation;
-      out += "   " + std::to_string(a.keys[i].time) + ";4;" + num(q.w) + "," + num(q.x) + "," + num(q.y) + "," +
-             num(q.z) + ";;" + (i + 1 < n ? "," : ";") + "\n";
-    }
-    out += "  }\n";
-    out += "  AnimationKey {\n   2;\n   " + std::to_string(n) + ";\n";
-    for (std::size_t i = 0; i < n; ++i) {
-      const Vec3 p = a.keys[i].position;
-      out += "   " + std::to_string(a.keys[i].time) + ";3;" + num(p.x) + "," + num(p.y) + "," + num(p.z) + ";;" +
-             (i + 1 < n ? "," : ";") + "\n";
-    }
-    out += "  }\n";
-    out += " }\n";
-  }
-  out += "}\n";
-  return out;
+xf::Document animatedDocument(const AnimatedModel& model) {
+  xf::Document doc;
+  doc.frames.push_back(frame(model.root));
+  xf::AnimationSet set{model.setName, {}};
+  for (const Animation& a : model.animations) set.animations.push_back(animation(a));
+  doc.animationSets.push_back(std::move(set));
+  return doc;
 }
+
+std::string writeStaticModel(const Mesh& m) { return xf::writeText(staticDocument(m)); }
+
+std::string writeAnimatedModel(const AnimatedModel& model) { return xf::writeText(animatedDocument(model)); }
 
 }  // namespace datatree

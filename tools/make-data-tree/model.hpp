@@ -1,10 +1,12 @@
-// Models in memory: meshes of triangles with materials, frame hierarchies and key lists, and their
-// DirectX text form. Numbers are written with six decimals; colours k/255 are rounded in integers.
+// Models as the generator builds them: meshes of triangles with materials, frame hierarchies and key
+// lists. They are written through the model writer (host/xfile) as text, every number rounded to six
+// decimals first (colours k/255 in integers), so the files read back the same on every machine.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "host/xfile/document.hpp"
 #include "tools/make-data-tree/bitmap.hpp"
 
 namespace datatree {
@@ -86,6 +88,11 @@ struct AnimatedModel {
   std::vector<Animation> animations;
 };
 
+// The model writer's form of a static model (one mesh, no frame) and of an animated one (one root
+// frame and one animation set, each animation a rotation and a position key list, with options).
+host::xfile::Document staticDocument(const Mesh& mesh);
+host::xfile::Document animatedDocument(const AnimatedModel& model);
+// Their DirectX text files.
 std::string writeStaticModel(const Mesh& mesh);
 std::string writeAnimatedModel(const AnimatedModel& model);
 
