@@ -19,6 +19,7 @@
 #include "fighters/enemy_attacks.hpp"
 #include "fighters/hero_charge_motions.hpp"
 #include "story/event.hpp"
+#include "story/game_texts.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
 #include "world/hud_quads.hpp"
@@ -41,6 +42,7 @@ void ReleaseGameResources() {
   ShutdownDirectSound();
   DeleteTextFont();
   ReleasePictureRecords(kPictureCount);
+  ReleaseHudQuads();
 }
 host::scene::Frame g_HeroNamedFrames[5];
 host::scene::MeshBuilder g_MagicModels[6];
@@ -53,6 +55,7 @@ void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
 ModelShadow g_Shadows[4];
 void CreateShadow(int fighter, int shadowKind) { Record("CreateShadow", fighter * 100 + shadowKind); }
 void NameAnimationFrames(const host::scene::Frame&) {}
+Sprite g_Sprites[5];
 
 // --- world/practice.hpp
 void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }
@@ -88,6 +91,18 @@ int GetComboNameLength() { return g_ComboNameLength; }
 int32_t g_RingKind;
 int32_t g_RingStep;
 void ResetRing() { Record("ResetRing", 0); }
+void RunRingMenu() { Record("RunRingMenu", g_RingStep); }
+int GetSelectedRingEntry() { return 0; }
+
+// --- world/hud_quads.hpp
+bool RenderGameFrame() { return true; }
+
+// --- story/game_texts.hpp
+void DrawTechniqueName() {}
+void DrawRingDescription() {}
+void DrawRingTitle() {}
+void DrawPracticeText() {}
+void DrawEnemyName(int slot) { Record("DrawEnemyName", slot); }
 
 // --- world/room_map.hpp
 bool LoadRoomMap(int mapIndex) {
@@ -97,11 +112,6 @@ bool LoadRoomMap(int mapIndex) {
 
 // --- world/camera.hpp
 void UpdateCamera(CameraBody*, FaceList*) {}
-
-// --- world/hud_quads.hpp
-HudQuad g_HudQuads[kHudQuadCount];
-int32_t g_FadeActive;
-int32_t g_FadeLevel;
 
 // --- world/game_scene.hpp
 bool RunGameScene() { Injected("game.RunGameScene"); return true; }

@@ -1,0 +1,13 @@
+// The texts of the game scene, drawn on the back buffer by the frame composition.
+#pragma once
+
+// The name of the running technique or combo on its banner.
+void DrawTechniqueName();
+// While the ring menu is open: the description of the entry under the cursor, and the ring's
+// title with the key help.
+void DrawRingDescription();
+void DrawRingTitle();
+// The practice texts (in practice, while the ring is closed).
+void DrawPracticeText();
+// The name of the enemy in slot 1..3 beside its hit-point bar.
+void DrawEnemyName(int slot);
