@@ -106,6 +106,16 @@ bool ReadBmp(const char* path, host::Surface* out, bool colorKey, bool wantVideo
   return true;
 }
 
+bool ReadBmpPixels(const char* path, int* width, int* height, std::vector<uint16_t>* pixels) {
+  BmpFile bmp;
+  if (!ReadBmpFile(path, bmp)) return false;
+  pixels->assign(static_cast<size_t>(bmp.parsed.width) * bmp.parsed.height, 0);
+  ConvertBmpPixels(bmp.parsed, bmp.pixels.data(), g_PixelFormat, pixels->data());
+  *width = bmp.parsed.width;
+  *height = bmp.parsed.height;
+  return true;
+}
+
 bool LoadBmpSurface(const char* path, host::Surface* out, bool colorKey) {
   *out = host::Surface();
   BmpFile bmp;

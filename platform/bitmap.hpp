@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/display/display.hpp"
 #include "host/system/handle.hpp"
@@ -26,6 +27,10 @@ struct TextureEntry {
 // False with no message when the file cannot be opened or read; with a message when the
 // surface cannot be made or written (then `out` may hold that surface; the caller releases it).
 bool ReadBmp(const char* path, host::Surface* out, bool colorKey, bool wantVideoMemory);
+
+// Reads `path` into width x height pixels of the display's format, top row first, without a
+// surface and without a message; false when the file cannot be opened or read.
+bool ReadBmpPixels(const char* path, int* width, int* height, std::vector<uint16_t>* pixels);
 
 // As ReadBmp, into a texture surface (the reader behind the texture loader).
 bool LoadBmpSurface(const char* path, host::Surface* out, bool colorKey);

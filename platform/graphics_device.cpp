@@ -3,6 +3,7 @@
 
 #include "host/system/clock.hpp"
 #include "host/system/message_box.hpp"
+#include "host/scene/render_backend.hpp"
 #include "platform/bitmap.hpp"
 #include "platform/win_main.hpp"
 #include "world/map_objects.hpp"
@@ -127,6 +128,8 @@ bool CreateZBuffer(uint32_t depth) {
 bool InitDirect3D(host::Window) {
   g_D3DRM = host::scene::create();
   if (!g_D3DRM) return false;
+  // Textures named inside model files are read by the game's bitmap reader.
+  host::scene::setTextureLoader(LoadModelTexture);
   g_Direct3D = host::direct3DOf(g_DirectDraw);
   if (!g_Direct3D) return false;
   g_Direct3D.enumDevices(EnumDevicesCallback, &g_DeviceEnum);

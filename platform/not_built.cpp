@@ -35,28 +35,6 @@ void Record(const char* name, int argument) {
 }  // namespace
 
 
-// --- world/resources.hpp
-// Sound, music, the text font and the pictures are the only game resources so far.
-void ReleaseGameResources() {
-  ShutdownDirectMusic();
-  ShutdownDirectSound();
-  DeleteTextFont();
-  ReleasePictureRecords(kPictureCount);
-  ReleaseHudQuads();
-}
-host::scene::Frame g_HeroNamedFrames[5];
-host::scene::MeshBuilder g_MagicModels[6];
-host::scene::MeshBuilder g_ItemModels[10];
-bool CreateGameResources() {
-  Record("CreateGameResources", 0);
-  return !Injected("game.CreateGameResources");
-}
-void ClearGameObjectPointers() { Injected("game.ClearGameObjectPointers"); }
-ModelShadow g_Shadows[4];
-void CreateShadow(int fighter, int shadowKind) { Record("CreateShadow", fighter * 100 + shadowKind); }
-void NameAnimationFrames(const host::scene::Frame&) {}
-Sprite g_Sprites[5];
-
 // --- world/practice.hpp
 void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }
 ComboRecord g_ComboRecords[3];
@@ -87,15 +65,8 @@ void RecordCombo() {}
 bool WriteComboFile() { return true; }
 int GetComboNameLength() { return g_ComboNameLength; }
 
-// --- world/ring_menu.hpp
-int32_t g_RingKind;
-int32_t g_RingStep;
-void ResetRing() { Record("ResetRing", 0); }
-void RunRingMenu() { Record("RunRingMenu", g_RingStep); }
-int GetSelectedRingEntry() { return 0; }
-
-// --- world/hud_quads.hpp
-bool RenderGameFrame() { return true; }
+// --- world/room_map.hpp
+bool CreateMapFrames() { return !Injected("game.CreateMapFrames"); }
 
 // --- story/game_texts.hpp
 void DrawTechniqueName() {}

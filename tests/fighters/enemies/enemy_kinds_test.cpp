@@ -73,6 +73,7 @@ TEST_F(EnemyKindsTest, EveryKindGetsItsParametersScaledByDifficulty) {
 TEST_F(EnemyKindsTest, CreationPlacesAndActivatesTheEnemy) {
   g_DownTimer[3] = 77;
   g_Characters[3].airTime = 4.0f;
+  g_Options.shadowtype = 1;
   ASSERT_TRUE(CreateEnemy(3, 6, 2.0f, 0.5f, 5.0f));
   const Character& c = g_Characters[3];
   EXPECT_EQ(c.active, 1);
@@ -94,7 +95,7 @@ TEST_F(EnemyKindsTest, CreationPlacesAndActivatesTheEnemy) {
   EXPECT_FALSE(c.frame.children().empty());
   EXPECT_EQ(c.iconFrame.parent(), g_WorldFrame);
   EXPECT_EQ(c.iconFrame.visuals().size(), 1u);
-  EXPECT_EQ(CountCalls("CreateShadow 307"), 1);  // slot 3, shadow kind 6 + 1
+  EXPECT_EQ(g_EffectSlots[kShadowSlot + 3].state, 1);  // the simple shadow of slot 3 is on
 }
 
 TEST_F(EnemyKindsTest, CreatingOverAnOccupiedSlotReleasesTheOldEnemyFirst) {

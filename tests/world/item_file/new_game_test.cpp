@@ -70,7 +70,7 @@ TEST_F(NewGame, ResetsEveryPieceOfRunStateAndReadsTheItemFile) {
   Dirty();
   StartNewGame();
 
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ResetRing 0", "ReadComboFiles 0"}));
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ReadComboFiles 0"}));
   const Character& hero = g_Characters[0];
   EXPECT_EQ(hero.maxHp, 100);
   EXPECT_EQ(hero.hp, 100);
@@ -109,7 +109,7 @@ TEST_F(NewGame, ResetsEveryPieceOfRunStateAndReadsTheItemFile) {
 TEST_F(NewGame, AFailedReadStopsBeforeTheComboFiles) {
   Dirty();
   StartNewGame();  // no dat folder
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ResetRing 0"}));
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
   EXPECT_EQ(g_SelectedCombo, 0);  // reset before the read, and not taken from the block
   EXPECT_EQ(host::test::messageBoxes().size(), 1u);
   EXPECT_EQ(g_ItemData.handSword[0], 0);
