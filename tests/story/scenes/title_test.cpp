@@ -210,7 +210,9 @@ TEST_F(Title, GameResourcesAreCreatedOnTheFirstStartOfTheRunOnly) {
   for (int run = 0; run < 2; ++run) {
     g_Scene = 0;
     Hold(kInputX);
-    ASSERT_GT(RunUntil(RunTitleScene, [] { return g_Scene != 0; }), 0);
+    // Without the game's data here the creation fails and the program is told to end.
+    const size_t posted = host::test::postedCount();
+    ASSERT_GT(RunUntil(RunTitleScene, [&] { return g_Scene != 0 || host::test::postedCount() > posted; }), 0);
     EXPECT_EQ(attempts(), 1) << "start " << run;
   }
 }
@@ -228,7 +230,8 @@ TEST_F(Title, FailuresEndTheProgram) {
       {"missing logo", nullptr, "pic/logo_prul", 96, "Failed to ReadBmp|", false},
       {"missing menu picture", nullptr, "pic/title_word", 96, "Failed to ReadBmp|", false},
       {"menu picture too narrow", nullptr, nullptr, 95, "Failed to ReadBmp|", false},
-      {"game resources", "game.CreateGameResources", nullptr, 96, "シーンの作成に失敗しました。|警告", true},
+      // No "pic/gauge" here: the creation of the game's resources fails.
+      {"game resources", nullptr, nullptr, 96, "シーンの作成に失敗しました。|警告", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
