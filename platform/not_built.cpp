@@ -68,13 +68,6 @@ int GetComboNameLength() { return g_ComboNameLength; }
 // --- world/room_map.hpp
 bool CreateMapFrames() { return !Injected("game.CreateMapFrames"); }
 
-// --- story/game_texts.hpp
-void DrawTechniqueName() {}
-void DrawRingDescription() {}
-void DrawRingTitle() {}
-void DrawPracticeText() {}
-void DrawEnemyName(int slot) { Record("DrawEnemyName", slot); }
-
 // --- world/room_map.hpp
 bool LoadRoomMap(int mapIndex) {
   Record("LoadRoomMap", mapIndex);
