@@ -18,7 +18,7 @@ constexpr int kEnemyKinds = 8;
 
 // Model and animation file of each kind (loaded without extension).
 const char EnemyModelNames[kEnemyKinds][32] = {
-    "obj/chr/Zombie", "obj/chr/Dullahan", "obj/chr/Death", "obj/chr/Death3",
+    "obj/chr/Zombie", "obj/chr/Dullahan", "obj/chr/Death",    "obj/chr/Death3",
     "obj/chr/dark2",  "obj/chr/z_knight", "obj/chr/minotaur", "obj/chr/dark",
 };
 constexpr const char* kEnemyIconModel = "obj/chr/Icon_enemy";
@@ -31,7 +31,7 @@ struct EnemyKindParams {
   float radius;
   int32_t allow[4];  // knock-down and fall, knock-back, launch, stun
   int32_t aiKind;
-  float pointZ;  // the three attack points stand at (0, 1, pointZ) from the body
+  float pointZ;       // the three attack points stand at (0, 1, pointZ) from the body
   int32_t resist[4];  // fire, thunder, ice, holy, percent
 };
 

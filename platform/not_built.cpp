@@ -84,13 +84,6 @@ int32_t g_PlayState;
 float g_FieldOfView = 0.8f;
 
 // --- fighters/enemies.hpp
-bool ThinkEnemy(int enemy) {
-  Record("ThinkEnemy", enemy);
-  return true;
-}
-int32_t g_EnemyDecisionTimer[4];
-int32_t g_EnemyWasHit[4];
-int32_t g_EnemyAction[4];
 
 // --- fighters/enemy_attacks.hpp
 namespace {

@@ -138,9 +138,9 @@ TEST_F(EnemyKindsTest, ModelShadowIsReleasedWithTheEnemyOnlyForModelShadows) {
 // completes or reports false with the slot inactive and nothing left alive.
 TEST_F(EnemyKindsTest, ACreationThatFailsPartWayReleasesWhatItCreated) {
   const char* const operations[] = {
-      "scene.frame.create",   "scene.anim.create",          "scene.anim.load",
-      "scene.frame.setPosition", "scene.frame.setOrientation", "scene.frame.getPosition",
-      "scene.meshBuilder",    "scene.mesh.load",            "scene.frame.addVisual",
+      "scene.frame.create",         "scene.anim.create",       "scene.anim.load",   "scene.frame.setPosition",
+      "scene.frame.setOrientation", "scene.frame.getPosition", "scene.meshBuilder", "scene.mesh.load",
+      "scene.frame.addVisual",
   };
   for (const char* op : operations) {
     host::test::clearFailures();

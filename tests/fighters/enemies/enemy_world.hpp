@@ -14,8 +14,8 @@
 namespace fight_test {
 
 inline const char* const kEnemyModelFiles[] = {
-    "obj/chr/Zombie", "obj/chr/Dullahan", "obj/chr/Death",    "obj/chr/Death3", "obj/chr/dark2",
-    "obj/chr/z_knight", "obj/chr/minotaur", "obj/chr/dark",   "obj/chr/Icon_enemy",
+    "obj/chr/Zombie",   "obj/chr/Dullahan", "obj/chr/Death", "obj/chr/Death3",     "obj/chr/dark2",
+    "obj/chr/z_knight", "obj/chr/minotaur", "obj/chr/dark",  "obj/chr/Icon_enemy",
 };
 
 class EnemyWorld : public FightWorld {
