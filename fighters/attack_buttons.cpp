@@ -1,5 +1,6 @@
 #include "fighters/attack_buttons.hpp"
 
+#include "fighters/hero_charge_motions.hpp"
 #include "platform/sound.hpp"
 #include "world/item_data.hpp"
 #include "world/practice.hpp"
@@ -210,4 +211,5 @@ void StartChargeAttack(Character* hero) {
   hero->state = 11;
   hero->motion = start->motion;
   hero->t = start->frame;
+  if (hero->motion == 25) ResetRush();
 }

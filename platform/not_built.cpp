@@ -16,8 +16,6 @@
 #include "world/resources.hpp"
 #include "world/camera.hpp"
 #include "fighters/enemies.hpp"
-#include "fighters/enemy_attacks.hpp"
-#include "fighters/hero_charge_motions.hpp"
 #include "story/event.hpp"
 #include "story/game_texts.hpp"
 #include "story/score.hpp"
@@ -84,36 +82,6 @@ int32_t g_PlayState;
 float g_FieldOfView = 0.8f;
 
 // --- fighters/enemies.hpp
-
-// --- fighters/enemy_attacks.hpp
-namespace {
-bool EnemyAttackNotBuilt(Character*) { return true; }
-}  // namespace
-const FighterHandler EnemyAttackTable[24] = {
-    EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt,
-    EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt,
-    EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt,
-    EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt,
-    EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt,
-    EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt, EnemyAttackNotBuilt,
-};
-
-// --- fighters/hero_charge_motions.hpp
-bool UpdateHeroMotion11(Character*) { return true; }
-bool UpdateHeroMotion12(Character*) { return true; }
-bool UpdateHeroMotion13(Character*) { return true; }
-bool UpdateHeroMotion14(Character*) { return true; }
-bool UpdateHeroMotion15(Character*) { return true; }
-bool UpdateHeroMotion16(Character*) { return true; }
-bool UpdateHeroMotion17(Character*) { return true; }
-bool UpdateHeroMotion18(Character*) { return true; }
-bool UpdateHeroMotion19(Character*) { return true; }
-bool UpdateHeroMotion20(Character*) { return true; }
-bool UpdateHeroMotion21(Character*) { return true; }
-bool UpdateHeroMotion22(Character*) { return true; }
-bool UpdateHeroMotion23(Character*) { return true; }
-bool UpdateHeroMotion24(Character*) { return true; }
-bool UpdateHeroMotion25(Character*) { return true; }
 
 
 // --- story/scenes.hpp
