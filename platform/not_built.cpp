@@ -12,7 +12,6 @@
 #include "story/text_font.hpp"
 #include "world/game_scene.hpp"
 #include "world/options.hpp"
-#include "world/practice.hpp"
 #include "world/resources.hpp"
 #include "world/camera.hpp"
 #include "fighters/enemies.hpp"
@@ -32,36 +31,6 @@ void Record(const char* name, int argument) {
 }
 }  // namespace
 
-
-// --- world/practice.hpp
-void CyclePracticeEnemy() { Injected("game.CyclePracticeEnemy"); }
-ComboRecord g_ComboRecords[3];
-int32_t g_ComboPlayState;
-int32_t g_ComboPlayIndex;
-int32_t g_ComboRecordState;
-int32_t g_ComboRecordIndex;
-int32_t g_PracticeMenuPage;
-int32_t g_PracticeCursor;
-int32_t g_NameGridColumn;
-int32_t g_ComboNameLength;
-int32_t g_PracticeCloseTicks;
-int32_t g_SelectedCombo;
-int32_t g_PracticeEnemyKind;
-bool ReadComboFiles() {
-  Record("ReadComboFiles", 0);
-  return true;
-}
-void RunPracticeMenu() { g_PracticeMenuPage = 0; }
-void UpdatePracticeMainPage() {}
-void UpdateComboSelectPage() {}
-void UpdateComboNamePage() {}
-void ClosePracticeMenu() {}
-const PracticePage PracticeMenuPages[4] = {UpdatePracticeMainPage, UpdateComboSelectPage,
-                                           UpdateComboNamePage, ClosePracticeMenu};
-void PlayRecordedCombo() {}
-void RecordCombo() {}
-bool WriteComboFile() { return true; }
-int GetComboNameLength() { return g_ComboNameLength; }
 
 // --- world/room_map.hpp
 bool CreateMapFrames() { return !Injected("game.CreateMapFrames"); }

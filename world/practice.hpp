@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // One recorded combo, also the exact 2420-byte content of its file (no header).
 struct ComboRecord {
-  char name[20];        // CP932, up to 8 two-byte characters, zero-ended when shorter
-  uint32_t frames[600]; // input words (bits 0x3F), little-endian on disk; 0x800 marks the end
+  char name[20];         // CP932, up to 8 two-byte characters, zero-ended when shorter
+  uint32_t frames[600];  // input words (bits 0x3F), little-endian on disk; 0x800 marks the end
 };
 static_assert(sizeof(ComboRecord) == 2420);
 
@@ -55,5 +56,7 @@ void RecordCombo();
 bool WriteComboFile();
 // Reads the three combo files; "読み込み失敗" and false at the first that fails.
 bool ReadComboFiles();
+// The name of record 0..2 as stored, ending at its terminator or at the end of its 20 bytes.
+std::string_view ComboName(int record);
 // Characters entered on the name page.
 int GetComboNameLength();

@@ -12,9 +12,13 @@
 #include "host/system/testing.hpp"
 #include "host/window/window.hpp"
 #include "platform/fixed_step.hpp"
+#include "platform/scene_table.hpp"
+#include "story/title.hpp"
 #include "tests/platform/shell/shell_fixture.hpp"
 #include "tests/platform/title_pictures.hpp"
 #include "tests/support/audio_files.hpp"
+#include "world/item_data.hpp"
+#include "world/practice.hpp"
 
 namespace {
 
@@ -144,7 +148,7 @@ TEST_F(GameStart, EscTearsDownOnceAndNoSceneRunsAfterIt) {
   // The title ran its frames until Esc, and none after it.
   EXPECT_GE(titleFrames().size(), 2u);
   EXPECT_LT(titleFrames().back(), 60u + 20u);
-  EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 0);
+  EXPECT_EQ(g_PracticeEnemyKind, 0);  // F1 was never dispatched
   EXPECT_FALSE(host::test::windowShown(g_hWnd));
   EXPECT_EQ(host::test::cursorCounter(), 0);
   EXPECT_EQ(host::test::timerPeriodBalance(), 0);
@@ -201,8 +205,15 @@ TEST_F(GameStart, FunctionKeys) {
     EXPECT_EQ(key(host::vk::F2), 0);
     EXPECT_EQ(g_FirstPersonView, c.after) << c.points << " " << c.before;
   }
+  // F1 cycles the practice enemy (only in practice, in the game scene).
+  g_PracticeMode = 1;
+  g_Scene = 1;
+  g_ItemData.totalPoints = 300;
+  g_PracticeEnemyKind = 0;
   EXPECT_EQ(key(host::vk::F1), 0);
-  EXPECT_EQ(host::test::callCount("game.CyclePracticeEnemy"), 1);
+  EXPECT_EQ(g_PracticeEnemyKind, 2);
+  g_PracticeMode = 0;
+  g_Scene = 0;
   EXPECT_EQ(key('Q'), 0);
   EXPECT_EQ(host::test::postedCount(), 0u);
   EXPECT_EQ(host::test::timerPeriodBalance(), 0);  // no teardown ran

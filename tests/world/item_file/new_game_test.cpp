@@ -67,10 +67,12 @@ TEST_F(NewGame, ResetsEveryPieceOfRunStateAndReadsTheItemFile) {
   saved.selectedCombo = 2;
   saved.items[1] = 7;
   dir.write("dat/itm.dat", std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+  dir.makeFolder("combo");
   Dirty();
   StartNewGame();
 
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ReadComboFiles 0"}));
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
+  EXPECT_TRUE(dir.exists("combo/combo3.dat"));  // the combo files were read (created empty)
   const Character& hero = g_Characters[0];
   EXPECT_EQ(hero.maxHp, 100);
   EXPECT_EQ(hero.hp, 100);
@@ -107,9 +109,11 @@ TEST_F(NewGame, ResetsEveryPieceOfRunStateAndReadsTheItemFile) {
 }
 
 TEST_F(NewGame, AFailedReadStopsBeforeTheComboFiles) {
+  dir.makeFolder("combo");
   Dirty();
   StartNewGame();  // no dat folder
   EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
+  EXPECT_FALSE(dir.exists("combo/combo1.dat"));
   EXPECT_EQ(g_SelectedCombo, 0);  // reset before the read, and not taken from the block
   EXPECT_EQ(host::test::messageBoxes().size(), 1u);
   EXPECT_EQ(g_ItemData.handSword[0], 0);
