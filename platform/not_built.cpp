@@ -54,15 +54,9 @@ float g_FieldOfView = 0.8f;
 
 
 // --- story/scenes.hpp
-bool RunEventScene() { Injected("game.RunEventScene"); return true; }
 bool RunDoorScene() { Injected("game.RunDoorScene"); return true; }
 bool StartDoorScene(int d) {
   Record("StartDoorScene", d);
   return !Injected("game.StartDoorScene");
 }
 
-// --- story/event.hpp
-bool StartEvent(int n) {
-  Record("StartEvent", n);
-  return true;
-}

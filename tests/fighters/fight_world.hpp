@@ -16,6 +16,7 @@
 #include "fighters/melee_hit.hpp"
 #include "host/scene/scene.hpp"
 #include "host/system/testing.hpp"
+#include "tests/support/recorded_calls.hpp"
 #include "platform/scene_frames.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
@@ -62,21 +63,8 @@ inline void ResetFighterGlobals() {
   g_WorldFrame = Frame{};
 }
 
-// Calls recorded by the parts not built yet and the sound calls, as "Name argument".
-inline std::vector<std::string> RecordedCalls() {
-  std::vector<std::string> calls;
-  for (const std::string& line : host::test::traceLog()) {
-    if (line.rfind("notbuilt.", 0) == 0) calls.push_back(line.substr(9));
-    if (line.rfind("sound.", 0) == 0) calls.push_back(line.substr(6));
-  }
-  return calls;
-}
-
-inline int CountCalls(const std::string& call) {
-  int n = 0;
-  for (const std::string& c : RecordedCalls()) n += (c == call);
-  return n;
-}
+using support::CountCalls;
+using support::RecordedCalls;
 
 class FightWorld : public ::testing::Test {
  protected:

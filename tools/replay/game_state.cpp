@@ -3,6 +3,7 @@
 #include "fighters/character.hpp"
 #include "platform/room_grid.hpp"
 #include "platform/scene_table.hpp"
+#include "story/event.hpp"
 #include "world/game_scene.hpp"
 #include "world/rooms.hpp"
 
@@ -16,7 +17,7 @@ GameState readGameState() {
   s.room = g_CurrentCell >= 0 && g_CurrentCell < kGridRows * kGridColumns
                ? RoomGrid[g_CurrentCell / kGridColumns][g_CurrentCell % kGridColumns]
                : kNoRoom;
-  // Not in the game yet, left at its default: event (g_EventNo).
+  s.event = g_EventNo;
   for (int i = 0; i < 4; ++i) {
     const Character& c = g_Characters[i];
     FighterState& f = s.fighters[i];

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/room_grid.hpp"
+#include "platform/scene_table.hpp"
+#include "story/event.hpp"
 #include "tests/fighters/fight_world.hpp"
 
 namespace fight_test {
@@ -225,18 +227,18 @@ struct BossCase {
   int32_t difficulty;
   int32_t hpBefore;
   bool released;
-  std::vector<std::string> calls;
+  int event;  // the event started, -1 for none
 };
 
 TEST_F(MeleeHitTest, DefeatingABossReleasesItAndStartsItsEvent) {
   const BossCase cases[] = {
-      {"room 32, story 1", 32, 1, 0, 10, true, {"StartEvent 4"}},
-      {"room 15, story 1, difficulty 0", 15, 1, 0, 10, true, {"StartEvent 9"}},
-      {"room 15, story 1, difficulty 2", 15, 1, 2, 10, true, {"StartEvent 7"}},
-      {"room 15, story 2", 15, 2, 1, 10, true, {"StartEvent 8"}},
-      {"room 32, story 0", 32, 0, 0, 10, false, {}},
-      {"another room", 14, 1, 0, 10, false, {}},
-      {"not defeated", 32, 1, 0, 60, false, {}},
+      {"room 32, story 1", 32, 1, 0, 10, true, 4},
+      {"room 15, story 1, difficulty 0", 15, 1, 0, 10, true, 9},
+      {"room 15, story 1, difficulty 2", 15, 1, 2, 10, true, 7},
+      {"room 15, story 2", 15, 2, 1, 10, true, 8},
+      {"room 32, story 0", 32, 0, 0, 10, false, -1},
+      {"another room", 14, 1, 0, 10, false, -1},
+      {"not defeated", 32, 1, 0, 60, false, -1},
   };
   for (const BossCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,14 +251,14 @@ TEST_F(MeleeHitTest, DefeatingABossReleasesItAndStartsItsEvent) {
     ASSERT_GE(g_CurrentCell, 0);
     g_Rooms[c.room].storyState = c.storyState;
     g_Options.difficulty = c.difficulty;
+    g_Scene = 1;
+    g_EventNo = -1;
     host::test::clearTrace();
     ApplyMeleeHit(PointAt({0.0f, 1.2f, 0.0f}), 0, 1.0f, 50.0f, 0.1f, 0, 0);
-    std::vector<std::string> calls;
-    for (const std::string& call : RecordedCalls()) {
-      if (call.rfind("PlaySoundEffect", 0) != 0) calls.push_back(call);
-    }
-    EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(boss.active == 0, c.released);
+    EXPECT_EQ(g_EventNo, c.event);
+    EXPECT_EQ(g_Scene, c.event >= 0 ? 2 : 1);
+    ReleaseEvent();
   }
 }
 
