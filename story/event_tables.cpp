@@ -1,6 +1,8 @@
 // The step tables of the eleven event scripts. Rows: Hold(added, K, caption, from, to, advance
 // frame[, time on advancing]), Loop(added, V, K, ...), Jump(added, K, V, ...). Special rows are
 // run by the script's own code (event_scripts_*.cpp).
+#include <iterator>
+
 #include "story/event_script.hpp"
 
 const ScriptForm EventForms[kEventCount] = {
@@ -211,6 +213,12 @@ const ScriptStep kEvent10[] = {
     Special(),  // captions 136 and 137 by time, on to 75
     Last(-0.04f),
 };
+
+// One row per step, the last step included.
+static_assert(std::size(kEvent0) == 15 && std::size(kEvent1) == 7 && std::size(kEvent2) == 34 &&
+              std::size(kEvent3) == 22 && std::size(kEvent4) == 6 && std::size(kEvent5) == 25 &&
+              std::size(kEvent6) == 16 && std::size(kEvent7) == 6 && std::size(kEvent8) == 4 &&
+              std::size(kEvent9) == 22 && std::size(kEvent10) == 9);
 
 }  // namespace
 

@@ -33,6 +33,16 @@ namespace event_test {
 
 using host::scene::Frame;
 
+// Whether a fade runs over several calls (a stand-in may complete it at once). Leaves no fade.
+inline bool FadeTakesTime() {
+  g_FadeActive = g_FadeLevel = 0;
+  Fade(0, 1);
+  const bool takesTime = Fade(0, 1) != 100;
+  g_FadeActive = g_FadeLevel = 0;
+  g_HudQuads[19] = HudQuad{};
+  return takesTime;
+}
+
 // Position of a frame relative to the scene frame.
 inline host::scene::Vec3 Where(const Frame& f) {
   auto p = f.getPosition(g_SceneFrame);
@@ -54,7 +64,6 @@ inline void ResetEventGlobals() {
   g_ScreenWidth = 640;
   g_ScreenHeight = 480;
   g_CameraBody = CameraBody{};
-  ResetCharacters();
   for (RoomRecord& r : g_Rooms) r = RoomRecord{};
   for (HudQuad& q : g_HudQuads) q = HudQuad{};
   for (EffectSlot& s : g_EffectSlots) s = EffectSlot{};
@@ -66,6 +75,7 @@ using support::RecordedCalls;
 class EventStage : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCharacters();
     ResetEventGlobals();
     datatree::Tree sets;
     datatree::addEventSets(sets);
@@ -104,6 +114,7 @@ class EventStage : public ::testing::Test {
     host::release(g_BackBuffer);
     host::release(g_DirectDraw);
     ResetEventGlobals();
+    ResetCharacters();
   }
 
   support::TempDir dir_;

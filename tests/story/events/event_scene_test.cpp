@@ -248,7 +248,7 @@ TEST_F(EventLoop, AScriptThatHandsBackLetsTheRemainingRoundsRunWithoutTheScript)
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(g_Scene, 1);
   EXPECT_EQ(g_Characters[0].keys[3], kInputV);
-  EXPECT_EQ(CountCalls("EnterRoom 0"), 1);
+  EXPECT_EQ(CountCalls("LoadRoomMap 1"), 1);  // room 2 entered
   // The end set the clock to now; its own round and the two after it still advanced it.
   EXPECT_DOUBLE_EQ(g_LastTick, 10000 + 3 * 16.66);
 }
