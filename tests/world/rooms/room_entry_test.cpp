@@ -1,4 +1,6 @@
 // Entering a room: the order of the entry, first-visit events, start spots, music and doors.
+#include "platform/scene_table.hpp"
+#include "story/event.hpp"
 #include "tests/world/rooms/room_world.hpp"
 
 namespace room_test {
@@ -61,8 +63,12 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     SCOPED_TRACE(c.room);
     host::test::clearTrace();
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
+    g_Scene = 1;
+    g_EventNo = -1;
     EnterRoom();
-    EXPECT_THAT(CallsOf("StartEvent"), ElementsAre("StartEvent " + std::to_string(c.event)));
+    EXPECT_EQ(g_Scene, 2);
+    EXPECT_EQ(g_EventNo, c.event);
+    ReleaseEvent();
     EXPECT_THAT(Enemies(), ElementsAre("", "", ""));
     EXPECT_THAT(CallsOf("UpdateModelShadows"), IsEmpty());
     EXPECT_THAT(CallsOf("LoadRoomMap"), ElementsAre("LoadRoomMap " + std::to_string(c.room - 1)));
@@ -71,8 +77,9 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     g_Rooms[c.room].storyState = 1;
     host::test::clearTrace();
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
+    g_Scene = 1;
     EnterRoom();
-    EXPECT_THAT(CallsOf("StartEvent"), IsEmpty());
+    EXPECT_EQ(g_Scene, 1);
     EXPECT_THAT(CallsOf("UpdateModelShadows"), ElementsAre("UpdateModelShadows 0"));
 
     // Nor does a room already left once, whatever its story state.
@@ -81,7 +88,7 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     host::test::clearTrace();
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
     EnterRoom();
-    EXPECT_THAT(CallsOf("StartEvent"), IsEmpty());
+    EXPECT_EQ(g_Scene, 1);
   }
 }
 
