@@ -1,6 +1,8 @@
 // The skill effects inside the driver: a boss killed by the heroine's thunder shot is released in
 // the middle of the pass, and the effects of that enemy and the later animators go on without
 // touching it until every slot has ended and been released.
+#include "platform/scene_table.hpp"
+#include "story/event.hpp"
 #include "tests/fighters/spell_effects/spell_world.hpp"
 
 namespace spell_test {
@@ -27,10 +29,13 @@ TEST_F(DriverPass, ABossKilledMidPassLeavesTheOtherEffectsRunningSafely) {
   boss.guardTicks = 0;
   g_EffectSlots[kThunderShotSlot].state = 1;
   host::test::clearTrace();
+  g_Scene = 1;
+  g_EventNo = -1;
   UpdateEffects();  // the shot runs first in the pass and fells the boss
   EXPECT_FALSE(boss.active);
   EXPECT_FALSE(boss.frame);
-  EXPECT_EQ(fight_test::CountCalls("StartEvent 4"), 1);
+  EXPECT_EQ(g_Scene, 2);
+  EXPECT_EQ(g_EventNo, 4);
   for (int slot : {kThunderWaveSlot + 1, kBeamSlot + 1, kMagicShotSlot + 1, kSwordGlowSlot + 1})
     EXPECT_EQ(g_EffectSlots[slot].state, 2) << slot;
 
@@ -42,6 +47,7 @@ TEST_F(DriverPass, ABossKilledMidPassLeavesTheOtherEffectsRunningSafely) {
     EXPECT_FALSE(g_EffectSlots[slot].frame) << slot;
     EXPECT_EQ(g_EffectSlots[slot].state, 0) << slot;
   }
+  ReleaseEvent();
 }
 
 // A hit burst requested by the thunder shot (run for the heroine, before enemy 2's turn) is
