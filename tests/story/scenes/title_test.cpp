@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/fixed_step.hpp"
+#include "story/event.hpp"
 #include "story/scenes.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
@@ -47,7 +48,7 @@ struct Title : SceneTest {
   static std::vector<std::string> StartCalls() {
     std::vector<std::string> out;
     for (const std::string& c : Traced("notbuilt"))
-      if (c.rfind("CreateGameResources", 0) == 0 || c.rfind("LoadRoomMap", 0) == 0 || c.rfind("StartEvent", 0) == 0)
+      if (c.rfind("CreateGameResources", 0) == 0 || c.rfind("LoadRoomMap", 0) == 0)
         out.push_back(c);
     return out;
   }
@@ -177,13 +178,16 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     // The loading picture darkens for 77 frames, then the game starts.
     EXPECT_EQ(RunUntil(RunTitleScene, [] { return g_Scene != 0; }), 77);
     EXPECT_EQ(g_TitleStep, 0);
-    EXPECT_EQ(g_Scene, 1);
+    // The story goes on into event 0, practice into play.
+    EXPECT_EQ(g_Scene, c.practice ? 1 : 2);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(g_Pictures[i].loaded, 0u) << i;
     const uint32_t now = host::test::peekClock();
     EXPECT_LE(now - static_cast<uint32_t>(g_LastTick), 2u);
     const std::vector<std::string> sounds = Traced("sound");
     if (c.practice == 0) {
-      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"LoadRoomMap 0", "StartEvent 0"}));
+      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"LoadRoomMap 0"}));
+      EXPECT_EQ(g_EventNo, 0);
+      ReleaseEvent();
       EXPECT_LE(now - g_PlayStartTime, 2u);
       EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlayMusicTransition 1"), 0);
     } else {
