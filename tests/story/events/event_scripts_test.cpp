@@ -307,18 +307,18 @@ TEST_F(EventScripts, EventOneNeverShowsATimeBetweenSeventeenAndEighteen) {
 }
 
 TEST_F(EventScripts, EventThreeCutsToBlackHoldingFifteenThenSeventeen) {
+  const bool fades = FadeTakesTime();
   const std::vector<Tick> ticks = Play(3);
-  float before = 0, after = 100;
-  int length = 0;
-  for (const Tick& t : ticks) {
-    if (t.step != 8) continue;
-    ++length;
-    if (length <= 180) before = std::max(before, t.time);
-    else after = std::min(after, t.time);
+  std::vector<float> step8;
+  for (const Tick& t : ticks)
+    if (t.step == 8) step8.push_back(t.time);
+  ASSERT_GE(step8.size(), 181u);
+  EXPECT_EQ(*std::max_element(step8.begin(), step8.begin() + 180), 15.0f);
+  EXPECT_EQ(step8.back(), 17.0f);
+  // Out in 33 calls from frame 181, in again in 33, the first of them in the same tick.
+  if (fades) {
+    EXPECT_EQ(step8.size(), 180u + 33 + 32);
   }
-  EXPECT_EQ(before, 15.0f);
-  EXPECT_EQ(after, 17.0f);
-  EXPECT_GE(length, 181);
   // Step 9 starts from 17 and holds there.
   for (const Tick& t : ticks)
     if (t.step == 9) {
