@@ -32,23 +32,7 @@ void Record(const char* name, int argument) {
 }  // namespace
 
 
-// --- world/room_map.hpp
-bool CreateMapFrames() { return !Injected("game.CreateMapFrames"); }
 
-// --- world/room_map.hpp
-bool LoadRoomMap(int mapIndex) {
-  Record("LoadRoomMap", mapIndex);
-  return !Injected("game.LoadRoomMap");
-}
-
-// --- world/camera.hpp
-void UpdateCamera(CameraBody*, FaceList*) {}
-
-// --- world/game_scene.hpp
-bool RunGameScene() { Injected("game.RunGameScene"); return true; }
-void UpdateModelShadows() { Record("UpdateModelShadows", 0); }
-int32_t g_PlayState;
-float g_FieldOfView = 0.8f;
 
 // --- fighters/enemies.hpp
 

@@ -26,6 +26,13 @@ constexpr int kHudQuadCount = 20;
 constexpr int kFadeQuad = 19;
 extern HudQuad g_HudQuads[kHudQuadCount];
 
+// One step of a fade: direction 0 fades in from black, 1 fades out to black; `step` is the
+// change of level per call. 100 when complete, 50 on the call that leaves the level at 128,
+// else 0.
+int Fade(int direction, int step);
+// Composes and presents one frame of the game scene (only while the game scene runs); true.
+bool RenderGameFrame();
+
 // 1 while a fade is in progress; the level runs from 0 (black) to 255 (clear).
 extern int32_t g_FadeActive;
 extern int32_t g_FadeLevel;

@@ -10,3 +10,4 @@ host::scene::Frame g_LightMapFrames[2];
 host::scene::MeshBuilder g_LightMapMeshes[2];
 host::scene::Frame g_OverlayFrame;
 host::scene::MeshBuilder g_OverlayMesh;
+host::scene::MeshBuilder g_CompassMesh;

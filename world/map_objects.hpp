@@ -14,3 +14,5 @@ extern host::scene::Frame g_LightMapFrames[2];
 extern host::scene::MeshBuilder g_LightMapMeshes[2];
 extern host::scene::Frame g_OverlayFrame;
 extern host::scene::MeshBuilder g_OverlayMesh;
+// "obj/map/compass" on the radar frame, only with the option lightmap (a game resource).
+extern host::scene::MeshBuilder g_CompassMesh;

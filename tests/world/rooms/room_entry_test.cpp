@@ -25,11 +25,15 @@ TEST_F(RoomWorld, EnteringARoomRunsItsStepsInOrder) {
   Hero().guardTicks = 9;
   g_EffectSlots[kThunderStormSlot].state = 3;
   CreateEnemy(2, 5, 0.0f, 0.0f, 0.0f);  // left from the room before
+  g_Options.shadowtype = 2;
+  g_Shadows[0].frame = api.createFrame(g_WorldFrame);
 
   EnterRoom();
 
-  EXPECT_THAT(CallsOf({"LoadRoomMap", "StartEvent", "PlayMusic", "UpdateModelShadows", "StartDoorScene"}),
-              ElementsAre("LoadRoomMap 2", "PlayMusicTransition 5", "UpdateModelShadows 0"));
+  EXPECT_THAT(CallsOf({"StartEvent", "PlayMusic", "StartDoorScene"}), ElementsAre("PlayMusicTransition 5"));
+  // The model shadows were placed once she stood in the room.
+  EXPECT_THAT(FramePos(g_Shadows[0].frame), IsNear(-13.0f, Hero().floorPoint[1] + 0.01f, 0.0f));
+  host::scene::release(g_Shadows[0].frame);
   EXPECT_THAT(Enemies(), ElementsAre("0 (2, 14, -12.5)", "0 (-12.5, 12, -5)", "0 (12, 16, 3)"));
   EXPECT_EQ(g_EffectSlots[kThunderStormSlot].state, 100);  // the room's effects were finished
   // She walked on from the edge, then wrapped to the arrival side.
@@ -59,9 +63,12 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
   struct Case {
     int room, event;
   };
+  g_Options.shadowtype = 2;
+  g_Shadows[0].frame = api.createFrame(g_WorldFrame);
   for (const Case c : {Case{4, 10}, Case{11, 2}, Case{32, 3}, Case{35, 5}}) {
     SCOPED_TRACE(c.room);
     host::test::clearTrace();
+    g_Shadows[0].frame.setPosition(g_SceneFrame, 0.0f, 100.0f, 0.0f);
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
     g_Scene = 1;
     g_EventNo = -1;
@@ -70,8 +77,7 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     EXPECT_EQ(g_EventNo, c.event);
     ReleaseEvent();
     EXPECT_THAT(Enemies(), ElementsAre("", "", ""));
-    EXPECT_THAT(CallsOf("UpdateModelShadows"), IsEmpty());
-    EXPECT_THAT(CallsOf("LoadRoomMap"), ElementsAre("LoadRoomMap " + std::to_string(c.room - 1)));
+    EXPECT_THAT(FramePos(g_Shadows[0].frame), IsNear(0.0f, 100.0f, 0.0f)) << "no model shadow placed";
 
     // The event sets the room's story state: entering again starts nothing.
     g_Rooms[c.room].storyState = 1;
@@ -80,7 +86,7 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     g_Scene = 1;
     EnterRoom();
     EXPECT_EQ(g_Scene, 1);
-    EXPECT_THAT(CallsOf("UpdateModelShadows"), ElementsAre("UpdateModelShadows 0"));
+    EXPECT_NEAR(FramePos(g_Shadows[0].frame).y, Hero().floorPoint[1] + 0.01f, 1e-4f) << "the model shadows placed";
 
     // Nor does a room already left once, whatever its story state.
     g_Rooms[c.room] = RoomRecord{};
@@ -90,6 +96,7 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     EnterRoom();
     EXPECT_EQ(g_Scene, 1);
   }
+  host::scene::release(g_Shadows[0].frame);
 }
 
 TEST_F(RoomWorld, Room4AfterItsEventGetsTheRevisitWaveFromDifficulty1) {
