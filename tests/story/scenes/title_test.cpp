@@ -7,7 +7,10 @@
 #include "story/scenes.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
+#include "host/xfile/writer.hpp"
+#include "platform/scene_frames.hpp"
 #include "tests/story/scenes/scene_fixture.hpp"
+#include "world/room_map.hpp"
 #include "world/game_scene.hpp"
 #include "world/rooms.hpp"
 
@@ -48,7 +51,7 @@ struct Title : SceneTest {
   static std::vector<std::string> StartCalls() {
     std::vector<std::string> out;
     for (const std::string& c : Traced("notbuilt"))
-      if (c.rfind("CreateGameResources", 0) == 0 || c.rfind("LoadRoomMap", 0) == 0)
+      if (c.rfind("CreateGameResources", 0) == 0)
         out.push_back(c);
     return out;
   }
@@ -156,8 +159,27 @@ struct Choice {
   int practice;
 };
 
+// A room mesh of `triangles` triangles, so the test can tell which room's map was loaded.
+std::string RoomModel(uint32_t triangles) {
+  host::xfile::Document doc;
+  host::xfile::Mesh mesh;
+  mesh.name = "room";
+  for (uint32_t i = 0; i < triangles; ++i) {
+    for (float x : {0.0f, 1.0f, 0.0f}) mesh.positions.push_back({x + static_cast<float>(i), 0.0f, x});
+    mesh.faces.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+  }
+  doc.meshes.push_back(mesh);
+  return host::xfile::writeText(doc);
+}
+
 TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
   const Choice choices[] = {{"story", 0, 0}, {"practice", kInputDown, 1}};
+  // The first room's map: room 1 for the story, the practice room for practice.
+  dir.write("obj/map/01", RoomModel(1));
+  dir.write("obj/map/p", RoomModel(2));
+  g_D3DRM = host::scene::create();
+  g_WorldFrame = g_D3DRM.createFrame(host::scene::Frame{});
+  g_MapRoot = g_D3DRM.createFrame(g_WorldFrame);
   for (const Choice& c : choices) {
     SCOPED_TRACE(c.name);
     g_TitleState.resourcesCreated = true;  // as on a later start of the run
@@ -185,14 +207,16 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     EXPECT_LE(now - static_cast<uint32_t>(g_LastTick), 2u);
     const std::vector<std::string> sounds = Traced("sound");
     if (c.practice == 0) {
-      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"LoadRoomMap 0"}));
+      EXPECT_TRUE(StartCalls().empty());
       EXPECT_EQ(g_EventNo, 0);
       ReleaseEvent();
+      EXPECT_EQ(g_RoomMesh.faceCount(), 1) << "room 1's map is loaded";
       EXPECT_LE(now - g_PlayStartTime, 2u);
       EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlayMusicTransition 1"), 0);
     } else {
       // The practice room entered: its map is loaded.
-      EXPECT_EQ(StartCalls(), (std::vector<std::string>{"LoadRoomMap " + std::to_string(RoomAt(0) - 1)}));
+      EXPECT_TRUE(StartCalls().empty());
+      EXPECT_EQ(g_RoomMesh.faceCount(), 2) << "the practice room's map is loaded";
       EXPECT_EQ(g_PlayState, 3);
       EXPECT_EQ(g_CurrentCell, 0);
       EXPECT_EQ(g_PreviousCell, 0);
@@ -200,7 +224,12 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
       EXPECT_EQ(sounds.back(), "PlayMusicTransition 1");
     }
   }
+  host::scene::release(g_RoomMesh);
+  host::scene::release(g_MapRoot);
+  host::scene::release(g_WorldFrame);
+  host::scene::release(g_D3DRM);
 }
+
 
 TEST_F(Title, GameResourcesAreCreatedOnTheFirstStartOfTheRunOnly) {
   // One attempt, whether it succeeds or (without a graphics device here) fails and ends the run.
