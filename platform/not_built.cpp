@@ -54,9 +54,4 @@ float g_FieldOfView = 0.8f;
 
 
 // --- story/scenes.hpp
-bool RunDoorScene() { Injected("game.RunDoorScene"); return true; }
-bool StartDoorScene(int d) {
-  Record("StartDoorScene", d);
-  return !Injected("game.StartDoorScene");
-}
 

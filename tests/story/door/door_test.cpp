@@ -4,6 +4,7 @@
 #include "story/door.hpp"
 #include "story/scenes.hpp"
 #include "tests/story/events/event_fixture.hpp"
+#include "tools/make-data-tree/events.hpp"
 
 namespace event_test {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 struct DoorScene : EventStage {
   void SetUp() override {
     EventStage::SetUp();
+    datatree::Tree doors;
+    datatree::addDoorSets(doors);
+    std::string error;
+    ASSERT_TRUE(datatree::writeTree(doors, ".", {}, error)) << error;
     g_DoorStep = 0;
     g_DoorActive = 0;
   }
@@ -68,7 +73,9 @@ TEST_F(DoorScene, StepsFadeInSoundOpenAndFadeOutThenPlayResumes) {
   host::test::setClock(777);
   const int closing = TicksUntil([] { return g_Scene != 6; });
   EXPECT_EQ(closing, fadeTicks);
-  if (timedFade) EXPECT_FLOAT_EQ(g_EventTime, 0.0f);
+  if (timedFade) {
+    EXPECT_FLOAT_EQ(g_EventTime, 0.0f);
+  }
   EXPECT_EQ(g_Scene, 1);
   EXPECT_EQ(g_PlayState, 3);
   EXPECT_EQ(g_DoorStep, 0);
