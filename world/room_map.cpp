@@ -1,7 +1,9 @@
 #include "world/room_map.hpp"
 
 #include <array>
+#include <string>
 
+#include "host/system/testing.hpp"
 #include "platform/graphics_device.hpp"
 #include "world/collision.hpp"
 #include "world/options.hpp"
@@ -117,6 +119,8 @@ bool CreateMapFrames() {
 }
 
 bool LoadRoomMap(int mapIndex) {
+  // Room changes leave their map number in the "room" trace, so story tests can follow them.
+  if (host::detail::tracing("room")) host::detail::traceCall("room", "LoadRoomMap " + std::to_string(mapIndex));
   if (!ValidIndex(mapIndex)) return false;
   if (!ReplaceMesh(g_RoomMesh, g_MapRoot, Name(kRoomTable, mapIndex), true)) return false;
   if (!ReplaceMesh(g_RadarMesh, g_RadarFrame, Name(kRadarTable, mapIndex), false)) return false;

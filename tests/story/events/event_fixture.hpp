@@ -96,7 +96,7 @@ class EventStage : public ::testing::Test {
     g_BackBuffer = *g_DirectDraw.createOffscreen(g_ScreenWidth, g_ScreenHeight, host::MemoryHint::System);
     g_PrimarySurface = *g_DirectDraw.createOffscreen(g_ScreenWidth, g_ScreenHeight, host::MemoryHint::System);
 
-    host::test::trace(true, {"notbuilt", "sound"});
+    host::test::trace(true, {"notbuilt", "sound", "room"});
     host::test::clearTrace();
   }
 

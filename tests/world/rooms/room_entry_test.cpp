@@ -62,10 +62,11 @@ TEST_F(RoomWorld, Room33KeepsTheCameraLower) {
 TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
   struct Case {
     int room, event;
+    int later;  // the scene after a revisit: 6 where she stays at a door's edge, else play
   };
   g_Options.shadowtype = 2;
   g_Shadows[0].frame = api.createFrame(g_WorldFrame);
-  for (const Case c : {Case{4, 10}, Case{11, 2}, Case{32, 3}, Case{35, 5}}) {
+  for (const Case c : {Case{4, 10, 1}, Case{11, 2, 1}, Case{32, 3, 1}, Case{35, 5, 6}}) {
     SCOPED_TRACE(c.room);
     host::test::clearTrace();
     g_Shadows[0].frame.setPosition(g_SceneFrame, 0.0f, 100.0f, 0.0f);
@@ -85,7 +86,7 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
     g_Scene = 1;
     EnterRoom();
-    EXPECT_EQ(g_Scene, 1);
+    EXPECT_EQ(g_Scene, 1);  // placed at the room's start spot, away from the door
     EXPECT_NEAR(FramePos(g_Shadows[0].frame).y, Hero().floorPoint[1] + 0.01f, 1e-4f) << "the model shadows placed";
 
     // Nor does a room already left once, whatever its story state.
@@ -93,8 +94,10 @@ TEST_F(RoomWorld, FirstVisitEventsStartOnceAndLeaveTheRoomToTheEvent) {
     g_Rooms[c.room].visits = 1;
     host::test::clearTrace();
     Cross(1, c.room, 0.0f, 0.0f, 15.5f);
+    g_Scene = 1;
     EnterRoom();
-    EXPECT_EQ(g_Scene, 1);
+    EXPECT_EQ(g_Scene, c.later);
+    ReleaseEvent();
   }
   host::scene::release(g_Shadows[0].frame);
 }
@@ -195,13 +198,16 @@ TEST_F(RoomWorld, DoorScenesPlayByArrivalEdgeAndKey) {
   };
   for (const DoorCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "room " << c.room << " at " << c.x << ", " << c.z);
-    host::test::clearTrace();
     g_ItemData.items[5] = c.key;
     PutHero(c.room, c.x, 0.0f, c.z);
+    g_Scene = 1;
+    g_EventNo = -1;
     const bool none = PlayEntryDoorEvent();
     EXPECT_EQ(none, c.door < 0);
-    if (c.door < 0) EXPECT_THAT(CallsOf("StartDoorScene"), IsEmpty());
-    else EXPECT_THAT(CallsOf("StartDoorScene"), ElementsAre("StartDoorScene " + std::to_string(c.door)));
+    // A door scene leaves the game scene with the door's number in the event number.
+    EXPECT_EQ(g_Scene, c.door < 0 ? 1 : 6);
+    EXPECT_EQ(g_EventNo, c.door);
+    ReleaseEvent();
   }
 }
 
