@@ -6,10 +6,12 @@
 #include "fighters/enemies.hpp"
 #include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
+#include "story/event.hpp"
 #include "story/pictures.hpp"
 #include "story/text_font.hpp"
 #include "world/collision.hpp"
 #include "world/hud_quads.hpp"
+#include "world/map_objects.hpp"
 #include "world/options.hpp"
 #include "world/pickups.hpp"
 #include "world/resources.hpp"
@@ -61,6 +63,11 @@ void ClearGameObjectPointers() {
   for (Frame& f : g_RingItemFrames) f = {};
   for (Frame& f : g_RingMarkers) f = {};
   for (auto& m : g_RingMarkerMeshes) m = {};
+  g_EventSAnim = {};
+  g_EventSFrame = {};
+  g_EventAnim = {};
+  g_EventFrame = {};
+  g_CompassMesh = {};
 }
 
 void ReleaseGameResources() {
@@ -78,6 +85,10 @@ void ReleaseGameResources() {
     t.handle = 0;
   }
   ReleaseHudQuads();
+  release(g_EventSAnim);
+  release(g_EventSFrame);
+  release(g_EventAnim);
+  release(g_EventFrame);
   for (auto& m : g_MagicModels) release(m);
   for (auto& m : g_ItemModels) release(m);
   for (Frame& f : g_RingItemFrames) release(f);
@@ -85,6 +96,7 @@ void ReleaseGameResources() {
   for (Frame& f : g_Pickups.frame) RemoveAndRelease(g_WorldFrame, f);
   for (auto& m : g_RingMarkerMeshes) release(m);
   for (Frame& f : g_RingMarkers) RemoveAndRelease(g_WorldFrame, f);
+  release(g_CompassMesh);
   release(g_RingRoot);
   release(g_RingFrame);
   ReleaseEnemy(1);

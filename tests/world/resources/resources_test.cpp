@@ -13,6 +13,7 @@
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "platform/graphics_device.hpp"
+#include "story/event.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/make-data-tree/generate.hpp"
 #include "world/hud_quads.hpp"
@@ -109,6 +110,11 @@ TEST_F(GameResources, CreatesEverythingFromTheTreeAndReleasesItAll) {
   for (const auto& m : g_ItemModels) EXPECT_GT(m.faceCount(), 0);
   for (const auto& f : g_Pickups.frame) EXPECT_TRUE(ParentIs(f, g_WorldFrame));
   for (const HudQuad& q : g_HudQuads) EXPECT_TRUE(q.material);
+  // An event left running at the end of the run goes with the rest.
+  g_EventSFrame = g_D3DRM.createFrame(g_WorldFrame);
+  g_EventSAnim = g_D3DRM.createAnimationSet();
+  g_EventFrame = g_D3DRM.createFrame(g_WorldFrame);
+  g_EventAnim = g_D3DRM.createAnimationSet();
 
   ASSERT_TRUE(ShutdownProgram());
   EXPECT_TRUE(host::test::liveKinds().empty()) << testing::PrintToString(host::test::liveKinds());
