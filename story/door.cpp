@@ -3,7 +3,6 @@
 // settled behind the heroine. It reads no input.
 #include "story/door.hpp"
 
-#include <optional>
 
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
@@ -37,15 +36,6 @@ constexpr host::scene::Vec3 kForward{0, 0, 1};
 constexpr host::scene::Vec3 kUp{0, 1, 0};
 
 bool Ok(host::Status s) { return s == host::Status::Ok; }
-
-// Light map 0 follows the heroine's shadow quad and light map 1 hangs from the scene frame
-// while the frame is drawn, as in the game scene's frame.
-Frame ShadowQuadFrame() {
-  const EffectSlot& shadow = g_EffectSlots[kShadowSlot];
-  return shadow.elements ? shadow.elements[0].frame : Frame{};
-}
-
-void FillBlack(std::optional<host::Rect> rect) { g_BackBuffer.fill(rect, static_cast<uint16_t>(g_ClearFx.fillColor)); }
 
 // The end of the sequence: back to play behind the heroine, or into event 6 from door 4.
 void LeaveDoorScene() {
@@ -128,27 +118,6 @@ bool StepDoorSequence() {
 
 bool RenderDoorScene() {
   if (g_Scene != kDoorScene || g_DoorActive == 0) return true;
-  const bool lightMaps = g_Options.lightmap == 1;
-  if (lightMaps) {
-    g_MapRoot.deleteChild(g_LightMapFrames[0]);
-    g_MapRoot.deleteChild(g_LightMapFrames[1]);
-    ShadowQuadFrame().addChild(g_LightMapFrames[0]);
-    g_SceneFrame.addChild(g_LightMapFrames[1]);
-  }
-  g_Viewport.clear();
-  FillBlack(std::nullopt);
-  g_Viewport.render(g_SceneFrame);
-  g_RMDevice.update();
-  const int W = g_ScreenWidth, H = g_ScreenHeight;
-  FillBlack(host::Rect{0, 0, W, 5 * H / 60});
-  FillBlack(host::Rect{0, 55 * H / 60, W, H});
-  DrawHudQuads();
-  g_PrimarySurface.blit(std::nullopt, g_BackBuffer, std::nullopt, host::BlitAsync);
-  if (lightMaps) {
-    ShadowQuadFrame().deleteChild(g_LightMapFrames[0]);
-    g_SceneFrame.deleteChild(g_LightMapFrames[1]);
-    g_MapRoot.addChild(g_LightMapFrames[0]);
-    g_MapRoot.addChild(g_LightMapFrames[1]);
-  }
+  DrawLetterboxedFrame(false);
   return true;
 }

@@ -43,6 +43,9 @@ void ReleaseEvent();
 bool TickEvent(int n);
 // Composes and presents one frame of the event scene.
 bool RenderEvent();
+// Draws the scene through the camera between black bands at the top and bottom, the HUD quads
+// and, with `caption`, the current caption, then presents it (the event and door scenes' frame).
+void DrawLetterboxedFrame(bool caption);
 
 // The scripts, one per event, run by TickEvent.
 bool UpdateEvent0();

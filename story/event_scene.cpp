@@ -192,8 +192,7 @@ bool TickEvent(int n) {
   return true;
 }
 
-bool RenderEvent() {
-  if (g_Scene != 2 || g_EventActive == 0) return true;
+void DrawLetterboxedFrame(bool caption) {
   const bool lightMaps = g_Options.lightmap == 1;
   if (lightMaps) AttachLightMaps();
   g_Viewport.clear();
@@ -204,8 +203,13 @@ bool RenderEvent() {
   FillBlack(host::Rect{0, 0, W, 5 * H / 60});
   FillBlack(host::Rect{0, 55 * H / 60, W, H});
   DrawHudQuads();
-  DrawEventMessage(g_EventMessage);
+  if (caption) DrawEventMessage(g_EventMessage);
   g_PrimarySurface.blit(std::nullopt, g_BackBuffer, std::nullopt, host::BlitAsync);
   if (lightMaps) DetachLightMaps();
+}
+
+bool RenderEvent() {
+  if (g_Scene != 2 || g_EventActive == 0) return true;
+  DrawLetterboxedFrame(true);
   return true;
 }
