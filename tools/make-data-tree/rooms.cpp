@@ -15,6 +15,12 @@ const int kRoomGrid[10][11] = {
 namespace {
 
 constexpr double kHalf = 15, kGap = 4, kWallTop = 40, kVisibleWall = 5, kRadar = 0.015;
+// The surroundings drawn around every room: floor out to kOuter on each side and inward-facing
+// walls there, kOuterWall high. The camera keeps only 0.2 from the room's walls, inside the 1.0 of
+// the front clipping plane, and follows the heroine out through an opening by up to its 6 of
+// distance: what the front plane cuts away of a wall, and the view out of an opening, then show
+// these instead of the empty background.
+constexpr double kOuter = 22, kOuterWall = 12;
 
 struct DoorList {
   Edge edge;
@@ -198,6 +204,7 @@ void rampCorners(const Raised& r, double drop, Vec3 out[4]) {
 }
 
 constexpr Vec3 kUp{0, 1, 0};
+constexpr Vec3 kDown{0, -1, 0};
 
 Rgb doorColour(const EdgeInfo& e) {
   if (e.lock == Lock::SunKey) return {240, 200, 60};
@@ -250,9 +257,11 @@ Mesh roomVisibleMesh(int room) {
       m.box({r.x0, 0, r.z0}, {r.x1, r.top, r.z1}, raisedMat);
       continue;
     }
-    // Slab 0.3 thick: its top and side strips, so that a fighter under it stays visible.
+    // Slab 0.3 thick: its top, underside and side strips; open between them, so that a fighter
+    // under it stays visible.
     flat(m, r.x0, r.x1, r.z0, r.z1, r.top, kUp, raisedMat);
     const double lo = r.top - 0.3;
+    flat(m, r.x0, r.x1, r.z0, r.z1, lo, kDown, raisedMat);
     // Sides lying on the room's edge face out of the room and are left out.
     if (r.z0 > -kHalf)
       m.quad({r.x0, lo, r.z0}, {r.x1, lo, r.z0}, {r.x1, r.top, r.z0}, {r.x0, r.top, r.z0}, {0, 0, -1}, raisedMat);
@@ -267,11 +276,22 @@ Mesh roomVisibleMesh(int room) {
       rampCorners(r, 0, up);
       rampCorners(r, 0.3, down);
       m.quad(up[0], up[1], up[2], up[3], kUp, raisedMat);
+      m.quad(down[0], down[1], down[2], down[3], kDown, raisedMat);
       const Vec3 side = r.rampAxis == 'z' ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
       const double lowSide = r.rampAxis == 'z' ? r.x0 : r.z0, highSide = r.rampAxis == 'z' ? r.x1 : r.z1;
       if (lowSide > -kHalf) m.quad(down[0], down[3], up[3], up[0], side * -1, raisedMat);
       if (highSide < kHalf) m.quad(down[1], down[2], up[2], up[1], side, raisedMat);
     }
+  }
+  const int outerFloor = m.material(solid("OuterFloor", zone.tileB));
+  flat(m, -kOuter, kOuter, kHalf, kOuter, 0, kUp, outerFloor);
+  flat(m, -kOuter, kOuter, -kOuter, -kHalf, 0, kUp, outerFloor);
+  flat(m, kHalf, kOuter, -kHalf, kHalf, 0, kUp, outerFloor);
+  flat(m, -kOuter, -kHalf, -kHalf, kHalf, 0, kUp, outerFloor);
+  for (Edge e : kEdges) {
+    const Vec3 out = inward(e) * -(kOuter - kHalf);
+    m.quad(edgePoint(e, -kOuter, 0) + out, edgePoint(e, kOuter, 0) + out, edgePoint(e, kOuter, kOuterWall) + out,
+           edgePoint(e, -kOuter, kOuterWall) + out, inward(e), wallMat);
   }
   if (room == kRoomCount) {
     m.quad({kFreeWallX, 0, kFreeWallZ0}, {kFreeWallX, 0, kFreeWallZ1}, {kFreeWallX, kFreeWallTop, kFreeWallZ1},

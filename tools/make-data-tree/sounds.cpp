@@ -54,20 +54,33 @@ std::string makeMidi(const Piece& piece) {
   track.u8(0);
   track.u8(0xC0);
   track.u8(piece.program);
+  // Channel volume: the piece's own balance (the sound font's programs differ widely in loudness).
+  track.u8(0);
+  track.u8(0xB0);
+  track.u8(7);
+  track.u8(piece.volume);
   static const int kSteps[4] = {0, 4, 7, 12};
   const int beats = piece.bars * (piece.numerator != 0 ? piece.numerator : 4);
   for (int b = 0; b < beats; ++b) {
-    const int note = piece.firstNote + kSteps[b % 4];
-    track.u8(0);
-    track.u8(0x90);
-    track.u8(note);
-    track.u8(96);
-    // Delta of one quarter as a variable-length quantity (480 = 0x83 0x60).
-    track.u8(0x80 | (kQuarter >> 7));
-    track.u8(kQuarter & 0x7F);
-    track.u8(0x80);
-    track.u8(note);
-    track.u8(0);
+    const int root = piece.firstNote + kSteps[b % 4];
+    for (int i = 0; i < kChordSize; ++i) {
+      track.u8(0);
+      track.u8(0x90);
+      track.u8(root + kChord[i]);
+      track.u8(kVelocity);
+    }
+    for (int i = 0; i < kChordSize; ++i) {
+      // The first note off comes a quarter later: 480 as a variable-length quantity is 0x83 0x60.
+      if (i == 0) {
+        track.u8(0x80 | (kQuarter >> 7));
+        track.u8(kQuarter & 0x7F);
+      } else {
+        track.u8(0);
+      }
+      track.u8(0x80);
+      track.u8(root + kChord[i]);
+      track.u8(0);
+    }
   }
   // End of track on the last bar line: the last note off already sits there.
   track.u8(0);
@@ -103,18 +116,21 @@ void addSounds(Tree& tree) {
 }
 
 void addMusic(Tree& tree) {
+  // Volumes balance the programs of the General MIDI sound font the host plays them with, so that
+  // every piece sounds at about the same level (near -26 dBFS RMS); the credits use the electric
+  // piano and the castle the horn because the grand piano and the brass section stay too quiet.
   static const Piece kPieces[21] = {
-      {"midi/openning.mid", 4, 600000, 4, 48, 48},   {"midi/practice.mid", 4, 400000, 4, 80, 49},
-      {"midi/gameover.mid", 3, 1000000, 2, 19, 50},  {"midi/staff.mid", 4, 500000, 8, 0, 51},
-      {"midi/tower.mid", 4, 500000, 2, 24, 52},      {"midi/garden.mid", 3, 500000, 2, 73, 53},
-      {"midi/castle.mid", 4, 625000, 2, 61, 54},     {"midi/church.mid", 4, 750000, 2, 20, 55},
-      {"midi/boss1.mid", 4, 400000, 2, 30, 56},      {"midi/boss2.mid", 0, 500000, 2, 29, 57},
-      {"midi/boss3.mid", 4, 375000, 2, 38, 58},      {"midi/boss3_c.mid", 2, 375000, 4, 39, 59},
-      {"midi/boss3_cb.mid", 4, 468750, 2, 62, 60},   {"midi/event1.mid", 4, 800000, 4, 46, 61},
-      {"midi/event1_2.mid", 4, 600000, 4, 11, 62},   {"midi/event2.mid", 3, 600000, 4, 68, 63},
-      {"midi/event3.mid", 4, 500000, 4, 42, 64},     {"midi/event4.mid", 4, 750000, 4, 52, 65},
-      {"midi/event5.mid", 3, 800000, 4, 89, 66},     {"midi/event6.mid", 4, 1000000, 4, 49, 67},
-      {"midi/event_i.mid", 4, 625000, 4, 14, 68}};
+      {"midi/openning.mid", 4, 600000, 4, 48, 48, 52},   {"midi/practice.mid", 4, 400000, 4, 80, 49, 91},
+      {"midi/gameover.mid", 3, 1000000, 2, 19, 50, 123}, {"midi/staff.mid", 4, 500000, 8, 4, 51, 104},
+      {"midi/tower.mid", 4, 500000, 2, 24, 52, 116},     {"midi/garden.mid", 3, 500000, 2, 73, 53, 112},
+      {"midi/castle.mid", 4, 625000, 2, 60, 54, 81},     {"midi/church.mid", 4, 750000, 2, 20, 55, 108},
+      {"midi/boss1.mid", 4, 400000, 2, 30, 56, 105},     {"midi/boss2.mid", 0, 500000, 2, 29, 57, 118},
+      {"midi/boss3.mid", 4, 375000, 2, 38, 58, 122},     {"midi/boss3_c.mid", 2, 375000, 4, 39, 59, 126},
+      {"midi/boss3_cb.mid", 4, 468750, 2, 62, 60, 113},  {"midi/event1.mid", 4, 800000, 4, 46, 61, 103},
+      {"midi/event1_2.mid", 4, 600000, 4, 11, 62, 100},  {"midi/event2.mid", 3, 600000, 4, 68, 63, 94},
+      {"midi/event3.mid", 4, 500000, 4, 42, 64, 93},     {"midi/event4.mid", 4, 750000, 4, 52, 65, 101},
+      {"midi/event5.mid", 3, 800000, 4, 89, 66, 124},    {"midi/event6.mid", 4, 1000000, 4, 49, 67, 127},
+      {"midi/event_i.mid", 4, 625000, 4, 14, 68, 127}};
   for (const Piece& p : kPieces) tree.add(p.path, makeMidi(p));
 }
 

@@ -1,5 +1,5 @@
 // Sound effects (square-wave tones, one pitch and length per file) and pieces of music (one note per
-// beat with a known tempo, meter and program per piece).
+// beat with a known tempo, meter, program and volume per piece).
 #pragma once
 
 #include <string>
@@ -19,9 +19,17 @@ struct Piece {
   int bars;
   int program;
   int firstNote;
+  int volume;             // channel volume (controller 7), chosen so that every piece sounds about as loud
 };
 
-// Standard MIDI file, format 0, 480 ticks per quarter, one note per beat on channel 0.
+// Each beat sounds a chord of root, fifth and octave at full velocity, the root rising through the
+// steps 0, 4, 7, 12 from `firstNote`.
+inline constexpr int kChordSize = 3;
+inline constexpr int kChord[kChordSize] = {0, 7, 12};
+inline constexpr int kVelocity = 127;
+
+// Standard MIDI file, format 0, 480 ticks per quarter, one chord per beat on channel 0 after the
+// program and the channel volume.
 std::string makeMidi(const Piece& piece);
 
 void addSounds(Tree& tree);

@@ -242,6 +242,57 @@ TEST(GeneratedRooms, VisibleAndRadarMeshesFaceTheViewer) {
   }
 }
 
+// Whether a face of `m` with a normal near `normal` covers the point p (on its plane within 1e-6).
+bool Covered(const datatree::Mesh& m, Vec3 p, Vec3 normal) {
+  for (const auto& t : m.faces) {
+    const Vec3 n = normalOf(m, t);
+    if (datatree::dot(n, normal) < 0.999) continue;
+    const Vec3 a = m.vertices[static_cast<std::size_t>(t.v[0])], b = m.vertices[static_cast<std::size_t>(t.v[1])],
+               c = m.vertices[static_cast<std::size_t>(t.v[2])];
+    if (std::abs(datatree::dot(p - a, n)) > 1e-6) continue;
+    // Inside when p lies on the inner side of all three edges.
+    const Vec3 corners[3] = {a, b, c};
+    bool inside = true;
+    for (int i = 0; i < 3; ++i)
+      inside = inside && datatree::dot(datatree::cross(corners[(i + 1) % 3] - corners[i], p - corners[i]), n) >= -1e-9;
+    if (inside) return true;
+  }
+  return false;
+}
+
+TEST(GeneratedRooms, VisibleMeshesDrawSurroundingsAndUndersides) {
+  // Around every room, seen from inside: floor out to 22 and inward walls at 22, 12 high, so that
+  // a camera whose front plane cuts a near wall, or that stands out in an opening, sees them.
+  for (int room = 1; room <= 55; ++room) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    const datatree::Mesh m = datatree::roomVisibleMesh(room);
+    for (double a = -21.5; a < 22; a += 1.0)
+      for (double b : {15.5, 18.5, 21.5}) {
+        EXPECT_TRUE(Covered(m, {a, 0, b}, {0, 1, 0})) << a << " " << b;
+        EXPECT_TRUE(Covered(m, {a, 0, -b}, {0, 1, 0})) << a << " " << -b;
+        EXPECT_TRUE(Covered(m, {b, 0, a}, {0, 1, 0})) << b << " " << a;
+        EXPECT_TRUE(Covered(m, {-b, 0, a}, {0, 1, 0})) << -b << " " << a;
+      }
+    for (double a = -21.5; a < 22; a += 1.0)
+      for (double y : {0.5, 6.0, 11.5}) {
+        EXPECT_TRUE(Covered(m, {22, y, a}, {-1, 0, 0})) << a << " " << y;
+        EXPECT_TRUE(Covered(m, {-22, y, a}, {1, 0, 0})) << a << " " << y;
+        EXPECT_TRUE(Covered(m, {a, y, 22}, {0, 0, -1})) << a << " " << y;
+        EXPECT_TRUE(Covered(m, {a, y, -22}, {0, 0, 1})) << a << " " << y;
+      }
+  }
+  // Raised floors and ramps seen from below show an underside 0.3 under their top: room 2's slab
+  // at 11.9 over x, z in -1.5..1.5, and its 45-degree ramp down to the floor at z = 13.4.
+  const datatree::Mesh two = datatree::roomVisibleMesh(2);
+  for (double x : {-1.0, 0.0, 1.0}) {
+    EXPECT_TRUE(Covered(two, {x, 11.6, 0}, {0, -1, 0})) << x;
+    for (double z : {3.0, 7.0, 11.0}) {
+      const double r = std::sqrt(0.5);
+      EXPECT_TRUE(Covered(two, {x, 11.9 - (z - 1.5) - 0.3, z}, {0, -r, -r})) << x << " " << z;
+    }
+  }
+}
+
 void collectNames(const Frame& f, std::vector<std::string>& frames, std::vector<std::string>& others) {
   frames.push_back(f.name);
   for (const auto& m : f.meshes) {

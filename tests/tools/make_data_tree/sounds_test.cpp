@@ -1,9 +1,11 @@
 // Sound files parse as plain PCM with one distinct length and pitch each; pieces carry the tempo,
-// meter, program and first note a test identifies them by, and end on a bar line.
+// meter, program, volume and first note a test identifies them by, sound chords of root, fifth and
+// octave, and end on a bar line.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/tools/make_data_tree/generated.hpp"
 
@@ -63,7 +65,9 @@ struct Midi {
   int format = -1, tracks = 0, division = 0;
   int tempo = 0;              // 0: no tempo event
   int numerator = 0, denominatorPower = -1;
-  int program = -1, firstNote = -1, notes = 0;
+  int program = -1, volume = -1, firstNote = -1, notes = 0;
+  std::vector<std::vector<int>> chords;  // the notes started at each tick that starts notes
+  int velocity = -1;
   long endTick = -1, lastNoteOff = -1;
 };
 
@@ -82,7 +86,7 @@ Midi parseMidi(const std::string& s) {
   const std::size_t end = 22 + static_cast<std::size_t>(be(18, 4));
   if (end != s.size()) return m;
   std::size_t p = 22;
-  long tick = 0;
+  long tick = 0, chordTick = -1;
   while (p < end) {
     long delta = 0;
     int b;
@@ -104,8 +108,17 @@ Midi parseMidi(const std::string& s) {
       p += static_cast<std::size_t>(len);
     } else if (status == 0xC0) {
       m.program = static_cast<std::uint8_t>(s[p++]);
+    } else if (status == 0xB0) {
+      if (s[p] == 7) m.volume = static_cast<std::uint8_t>(s[p + 1]);
+      p += 2;
     } else if (status == 0x90) {
-      if (m.firstNote < 0) m.firstNote = static_cast<std::uint8_t>(s[p]);
+      const int note = static_cast<std::uint8_t>(s[p]);
+      if (m.firstNote < 0) m.firstNote = note;
+      const int velocity = static_cast<std::uint8_t>(s[p + 1]);
+      m.velocity = m.velocity == -1 || m.velocity == velocity ? velocity : -2;  // -2: mixed velocities
+      if (chordTick != tick) m.chords.emplace_back();
+      chordTick = tick;
+      m.chords.back().push_back(note);
       ++m.notes;
       p += 2;
     } else if (status == 0x80) {
@@ -118,24 +131,24 @@ Midi parseMidi(const std::string& s) {
   return m;
 }
 
-TEST(GeneratedMusic, EveryPieceHasItsTempoMeterProgramAndFirstNote) {
+TEST(GeneratedMusic, EveryPieceHasItsTempoMeterProgramVolumeAndFirstNote) {
   struct Case {
     const char* path;
     int numerator;  // 0: no meta events (defaults apply)
-    int tempo, bars, program, firstNote;
+    int tempo, bars, program, firstNote, volume;
   };
   const Case cases[] = {
-      {"midi/openning.mid", 4, 600000, 4, 48, 48},  {"midi/practice.mid", 4, 400000, 4, 80, 49},
-      {"midi/gameover.mid", 3, 1000000, 2, 19, 50}, {"midi/staff.mid", 4, 500000, 8, 0, 51},
-      {"midi/tower.mid", 4, 500000, 2, 24, 52},     {"midi/garden.mid", 3, 500000, 2, 73, 53},
-      {"midi/castle.mid", 4, 625000, 2, 61, 54},    {"midi/church.mid", 4, 750000, 2, 20, 55},
-      {"midi/boss1.mid", 4, 400000, 2, 30, 56},     {"midi/boss2.mid", 0, 0, 2, 29, 57},
-      {"midi/boss3.mid", 4, 375000, 2, 38, 58},     {"midi/boss3_c.mid", 2, 375000, 4, 39, 59},
-      {"midi/boss3_cb.mid", 4, 468750, 2, 62, 60},  {"midi/event1.mid", 4, 800000, 4, 46, 61},
-      {"midi/event1_2.mid", 4, 600000, 4, 11, 62},  {"midi/event2.mid", 3, 600000, 4, 68, 63},
-      {"midi/event3.mid", 4, 500000, 4, 42, 64},    {"midi/event4.mid", 4, 750000, 4, 52, 65},
-      {"midi/event5.mid", 3, 800000, 4, 89, 66},    {"midi/event6.mid", 4, 1000000, 4, 49, 67},
-      {"midi/event_i.mid", 4, 625000, 4, 14, 68}};
+      {"midi/openning.mid", 4, 600000, 4, 48, 48, 52},   {"midi/practice.mid", 4, 400000, 4, 80, 49, 91},
+      {"midi/gameover.mid", 3, 1000000, 2, 19, 50, 123}, {"midi/staff.mid", 4, 500000, 8, 4, 51, 104},
+      {"midi/tower.mid", 4, 500000, 2, 24, 52, 116},     {"midi/garden.mid", 3, 500000, 2, 73, 53, 112},
+      {"midi/castle.mid", 4, 625000, 2, 60, 54, 81},     {"midi/church.mid", 4, 750000, 2, 20, 55, 108},
+      {"midi/boss1.mid", 4, 400000, 2, 30, 56, 105},     {"midi/boss2.mid", 0, 0, 2, 29, 57, 118},
+      {"midi/boss3.mid", 4, 375000, 2, 38, 58, 122},     {"midi/boss3_c.mid", 2, 375000, 4, 39, 59, 126},
+      {"midi/boss3_cb.mid", 4, 468750, 2, 62, 60, 113},  {"midi/event1.mid", 4, 800000, 4, 46, 61, 103},
+      {"midi/event1_2.mid", 4, 600000, 4, 11, 62, 100},  {"midi/event2.mid", 3, 600000, 4, 68, 63, 94},
+      {"midi/event3.mid", 4, 500000, 4, 42, 64, 93},     {"midi/event4.mid", 4, 750000, 4, 52, 65, 101},
+      {"midi/event5.mid", 3, 800000, 4, 89, 66, 124},    {"midi/event6.mid", 4, 1000000, 4, 49, 67, 127},
+      {"midi/event_i.mid", 4, 625000, 4, 14, 68, 127}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const Midi m = parseMidi(bytesOf(c.path));
@@ -146,9 +159,18 @@ TEST(GeneratedMusic, EveryPieceHasItsTempoMeterProgramAndFirstNote) {
     EXPECT_EQ(m.numerator, c.numerator);
     EXPECT_EQ(m.denominatorPower, c.numerator ? 2 : -1);
     EXPECT_EQ(m.program, c.program);
+    EXPECT_EQ(m.volume, c.volume);
+    EXPECT_EQ(m.velocity, 127);
     EXPECT_EQ(m.firstNote, c.firstNote);
     const int beatsPerBar = c.numerator ? c.numerator : 4;
-    EXPECT_EQ(m.notes, c.bars * beatsPerBar);
+    // One chord per beat: root, fifth and octave over a root rising 0, 4, 7, 12 from the first note.
+    ASSERT_EQ(m.chords.size(), static_cast<std::size_t>(c.bars * beatsPerBar));
+    EXPECT_EQ(m.notes, 3 * c.bars * beatsPerBar);
+    const int steps[4] = {0, 4, 7, 12};
+    for (std::size_t b = 0; b < m.chords.size(); ++b) {
+      const int root = c.firstNote + steps[b % 4];
+      EXPECT_EQ(m.chords[b], (std::vector<int>{root, root + 7, root + 12})) << "beat " << b;
+    }
     // The end sits on the last bar line and no note sounds past it.
     EXPECT_EQ(m.endTick, 480L * beatsPerBar * c.bars);
     EXPECT_EQ(m.lastNoteOff, m.endTick);
