@@ -142,6 +142,14 @@ void CUpdatePatch::CreateFolders() {
 }
 
 void CUpdatePatch::CopyFiles() {
+  // The temporaries of an earlier, killed run go first; one that cannot go is left alone.
+  if (targetTree)
+    for (const auto& [key, kind] : targetEntries) {
+      size_t slash = key.rfind('/');
+      if ((kind & kEntryFile) && host::ufs::isTemporaryName(slash == std::string::npos ? key : key.substr(slash + 1)))
+        host::ufs::removeTemporary(*targetTree, key);
+    }
+
   hProgressDlg = host::ui::createDialog(102, StaticProgressDlgProc);
   // The dialog is closed however copying ends.
   struct CloseOnExit {
@@ -155,17 +163,30 @@ void CUpdatePatch::CopyFiles() {
     hProgressDlg.setItemText(1005, " / " + std::to_string(fileCount));
     hProgressDlg.setItemUInt(1004, 0);
   }
+  // Each file is copied through a temporary renamed into place; the copied files are made
+  // durable together, and the completion box follows only once they are all on disk. The
+  // dialog is repainted during a long file and during the syncs.
+  std::optional<host::ufs::TreeCopy> copier;
+  if (sourceTree && targetTree)
+    copier.emplace(*sourceTree, *targetTree, [this] {
+      if (hProgressDlg) hProgressDlg.refresh();
+    });
+  // A failure names the file that failed, or both folders when the copied files as a whole
+  // could not be made durable.
+  auto failed = [&] {
+    std::string key = copier ? copier->failedPath() : std::string();
+    return key.empty() ? copyFailed(sourceFolder, targetFolder) : copyFailed(sourceFolder + "/" + key, targetFolder + key);
+  };
   unsigned copied = 0;
   for (const auto& [key, kind] : sourceEntries) {
     if (hProgressDlg) hProgressDlg.setItemText(1001, key);
-    std::string source = sourceFolder + "/" + key;
-    std::string target = targetFolder + key;
-    if (!sourceTree || !targetTree || !host::ok(host::ufs::copyFile(*sourceTree, key, *targetTree, key)))
-      throw copyFailed(source, target);
+    if (!copier) throw copyFailed(sourceFolder + "/" + key, targetFolder + key);
+    if (!host::ok(copier->copy(key, key))) throw failed();
     ++copied;
     if (hProgressDlg) hProgressDlg.setItemUInt(1004, copied);
     host::sleepMs(1);
   }
+  if (copier && !host::ok(copier->finish())) throw failed();
 }
 
 int CUpdatePatch::ProgressDlgProc(host::ui::Dialog hwnd, host::ui::DialogMessage msg) {

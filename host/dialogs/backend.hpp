@@ -16,6 +16,7 @@ class DialogWidgets {
  public:
   virtual ~DialogWidgets() = default;
   virtual void setText(int id, std::string_view text, bool number) = 0;
+  virtual void refresh() {}
   virtual void closed() {}
   virtual void ended(int result) = 0;
   virtual bool saveShot(const std::string&) { return false; }

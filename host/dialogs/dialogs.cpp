@@ -127,6 +127,13 @@ Status Dialog::setItemUInt(int id, unsigned n) const {
   return Status::Ok;
 }
 
+Status Dialog::refresh() const {
+  DialogObject* o = object(h_);
+  if (!o) return Status::InvalidObject;
+  o->widgets->refresh();
+  return Status::Ok;
+}
+
 Status Dialog::sendClose() const {
   DialogObject* o = object(h_);
   if (!o) return Status::InvalidObject;

@@ -72,6 +72,9 @@ class Dialog {
   Status setItemText(int id, std::string_view text) const;
   // The unsigned decimal text of n.
   Status setItemUInt(int id, unsigned n) const;
+  // Keeps the dialog drawn during long work between changes (repaints when it was not painted
+  // lately); changes nothing and records nothing.
+  Status refresh() const;
   // Calls the dialog procedure with Close, synchronously.
   Status sendClose() const;
   // Hides and destroys the dialog; every handle to it becomes invalid.

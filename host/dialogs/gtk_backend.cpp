@@ -164,6 +164,9 @@ class GtkWidgets : public detail::DialogWidgets {
     auto it = labels_.find(id);
     if (it == labels_.end()) return;
     gtk_label_set_text(GTK_LABEL(it->second), shown(text).c_str());
+    refresh();
+  }
+  void refresh() override {
     pump();
     if (g_get_monotonic_time() - lastPaint_ > kMaxStaleMicros) waitForPaint();
   }

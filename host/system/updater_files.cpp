@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <map>
+#include <thread>
 
 #include "host/system/testing.hpp"
 #include "host/system/updater_process.hpp"
@@ -84,32 +88,89 @@ bool validUtf8(const std::string& s) {
   return true;
 }
 
+// Splits a relative path into its components; refuses a leading '/', empty, "." and ".."
+// components.
+bool splitRelative(const std::string& relative, std::vector<std::string>& parts) {
+  parts.clear();
+  size_t start = 0;
+  while (true) {
+    size_t slash = relative.find('/', start);
+    std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return failWith(EINVAL);
+    parts.push_back(std::move(part));
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 // Opens the folder that holds the last component of a relative path, walking each component
-// without following links. Refuses a leading '/', empty, "." and ".." components.
+// without following links.
 Fd openParent(const Tree& tree, const std::string& relative, std::string& leaf) {
   if (!tree) {
     failWith(EBADF);
     return Fd();
   }
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t slash = relative.find('/', start);
-    std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (part.empty() || part == "." || part == "..") {
-      failWith(EINVAL);
-      return Fd();
-    }
-    parts.push_back(std::move(part));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
+  if (!splitRelative(relative, parts)) return Fd();
   leaf = parts.back();
   Fd dir(::openat(tree.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (size_t i = 0; dir && i + 1 < parts.size(); ++i)
     dir = Fd(::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir) failWith(errno);
   return dir;
+}
+
+// The folders on the way to the files of one tree, kept open: files come in sorted order, so
+// moving to the next file's folder closes and opens only the components that differ.
+class FolderCursor {
+ public:
+  explicit FolderCursor(const Tree& tree) : tree_(tree) {}
+
+  // The descriptor of the folder holding relative's last component (owned by the cursor), or
+  // -1 with lastError set.
+  int parentOf(const std::string& relative, std::string& leaf) {
+    if (!tree_) return failWith(EBADF), -1;
+    std::vector<std::string> parts;
+    if (!splitRelative(relative, parts)) return -1;
+    leaf = parts.back();
+    parts.pop_back();
+    size_t same = 0;
+    while (same < parts.size() && same < names_.size() && parts[same] == names_[same]) ++same;
+    names_.resize(same);
+    fds_.resize(same);
+    for (size_t i = same; i < parts.size(); ++i) {
+      int at = fds_.empty() ? tree_.fd() : fds_.back().get();
+      Fd next(::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!next) {
+        failWith(errno);
+        names_.resize(i);
+        return -1;
+      }
+      names_.push_back(parts[i]);
+      fds_.push_back(std::move(next));
+    }
+    return fds_.empty() ? tree_.fd() : fds_.back().get();
+  }
+
+ private:
+  const Tree& tree_;
+  std::vector<std::string> names_;
+  std::vector<Fd> fds_;
+};
+
+std::function<void()>& stepHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+struct Registrar {
+  Registrar() {
+    detail::registerReset([] { stepHook() = nullptr; });
+  }
+} registrar;
+
+void step() {
+  if (stepHook()) stepHook()();
 }
 
 bool writeAll(int fd, const char* data, size_t n) {
@@ -135,9 +196,47 @@ std::string temporaryName() {
   return buf;
 }
 
+// Copies src's data into out. Uses copy_file_range (no trip through user memory; a clone where
+// the file system can) and falls back to read and write. Starts the writeback of each chunk as
+// soon as it is written; calls waiting between the chunks of a large file.
+bool copyData(int src, const struct stat& st, int out, const TreeCopy::Waiting& waiting) {
+  constexpr size_t kChunk = size_t{8} << 20;
+  bool kernelCopy = true;
+  std::vector<char> buffer;
+  int64_t copied = 0;
+  while (true) {
+    if (copied > 0 && waiting) waiting();
+    ssize_t n;
+    if (kernelCopy) {
+      n = ::copy_file_range(src, nullptr, out, nullptr, kChunk, 0);
+      bool unsupported = n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                                   errno == EBADF || errno == EPERM);
+      // Some file systems answer 0 instead of copying: read them the plain way.
+      if (copied == 0 && (unsupported || (n == 0 && st.st_size > 0))) {
+        kernelCopy = false;
+        continue;
+      }
+    } else {
+      if (buffer.empty()) buffer.resize(1 << 18);
+      n = ::read(src, buffer.data(), buffer.size());
+      if (n > 0 && !writeAll(out, buffer.data(), static_cast<size_t>(n))) return failWith(errno);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failWith(errno);
+    if (n == 0) break;
+    if (::sync_file_range(out, copied, n, SYNC_FILE_RANGE_WRITE) != 0 && errno != ESPIPE && errno != EINVAL)
+      return failWith(errno);
+    copied += n;
+    step();
+    if (detail::shouldFail("ufs.copy.midway")) return failWith(EIO);
+  }
+  if (st.st_size == 0 && detail::shouldFail("ufs.copy.midway")) return failWith(EIO);
+  return true;
+}
+
 // Copies the data, permission bits and modification time of src into a new temporary file in
-// dir, flushed to disk. Returns the temporary name, or empty on failure (nothing left behind).
-std::string writeTemporary(int src, const struct stat& st, int dir) {
+// dir. Returns the temporary name, or empty on failure (nothing left behind).
+std::string writeTemporary(int src, const struct stat& st, int dir, const TreeCopy::Waiting& waiting) {
   std::string tmp;
   Fd out;
   for (int attempt = 0; attempt < 100 && !out; ++attempt) {
@@ -149,31 +248,12 @@ std::string writeTemporary(int src, const struct stat& st, int dir) {
     failWith(errno);
     return {};
   }
-  bool good = true;
-  std::vector<char> buffer(1 << 18);
-  int64_t copied = 0;
-  while (good) {
-    ssize_t r = ::read(src, buffer.data(), buffer.size());
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      good = failWith(errno);
-      break;
-    }
-    if (r == 0) break;
-    if (!writeAll(out.get(), buffer.data(), static_cast<size_t>(r))) {
-      good = failWith(errno);
-      break;
-    }
-    copied += r;
-    if (copied > 0 && detail::shouldFail("ufs.copy.midway")) good = failWith(EIO);
-  }
-  if (good && st.st_size == 0 && detail::shouldFail("ufs.copy.midway")) good = failWith(EIO);
+  bool good = copyData(src, st, out.get(), waiting);
   if (good && ::fchmod(out.get(), st.st_mode & 0777) != 0) good = failWith(errno);
   if (good) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.get(), times) != 0) good = failWith(errno);
   }
-  if (good && ::fsync(out.get()) != 0) good = failWith(errno);
   if (good && ::close(out.release()) != 0) good = failWith(errno);
   if (good) return tmp;
   out.reset();
@@ -183,7 +263,216 @@ std::string writeTemporary(int src, const struct stat& st, int dir) {
   return {};
 }
 
+// Syncs file systems on a helper thread, so that copying goes on during a sync and the
+// progress dialog stays drawn while one is awaited.
+class BackgroundSync {
+ public:
+  // Starts syncing the file system of each descriptor (they stay open until it ends).
+  void start(std::vector<int> fds) {
+    if (detail::shouldFail("ufs.sync")) {
+      std::promise<int> failed;
+      failed.set_value(EIO);
+      result_ = failed.get_future();
+      return;
+    }
+    result_ = std::async(std::launch::async, [fds = std::move(fds)] {
+      for (int fd : fds)
+        if (::syncfs(fd) != 0) return errno;
+      return 0;
+    });
+  }
+  bool running() const { return result_.valid(); }
+  bool done() const { return running() && result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  // Waits for the sync, calling waiting now and then; 0 or the error.
+  int wait(const TreeCopy::Waiting& waiting) {
+    while (result_.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+      if (waiting) waiting();
+    return result_.get();
+  }
+
+ private:
+  std::future<int> result_;
+};
+
 }  // namespace
+
+// Temporaries go through three stages: written (batch), syncing (the batch before, synced in the
+// background while the next is written) and renamed into place once their sync has ended.
+struct TreeCopy::State {
+  State(const Tree& source, const Tree& destination, Waiting waitingHook, Limits batchLimits)
+      : sources(source), writes(destination), renames(destination), waiting(std::move(waitingHook)),
+        limits(batchLimits) {
+    // The folders made before the copy are synced with it.
+    if (destination) noteFileSystem(destination.fd());
+  }
+  ~State() {
+    if (sync.running()) sync.wait({});
+    drop(syncing, 0);
+    drop(batch, 0);
+  }
+
+  struct Pending {
+    std::string destination;  // relative path
+    std::string temporary;    // its temporary's name, in the same folder
+  };
+
+  FolderCursor sources, writes, renames;
+  Waiting waiting;
+  Limits limits;
+  std::vector<Pending> batch, syncing;
+  int64_t batchBytes = 0;
+  std::map<dev_t, Fd> fileSystems;  // one folder of each file system written to
+  BackgroundSync sync;              // after fileSystems: ends before their folders close
+  std::string failed;
+
+  // Remembers the file system of a folder that receives a temporary.
+  bool noteFileSystem(int dir) {
+    struct stat st;
+    if (::fstat(dir, &st) != 0) return failWith(errno);
+    if (fileSystems.count(st.st_dev)) return true;
+    Fd fd(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
+    if (!fd) return failWith(errno);
+    fileSystems.emplace(st.st_dev, std::move(fd));
+    return true;
+  }
+
+  void startSync() {
+    std::vector<int> fds;
+    for (auto& [dev, fd] : fileSystems) fds.push_back(fd.get());
+    sync.start(std::move(fds));
+  }
+
+  // Removes the temporaries of a stage from index `from` on.
+  void drop(std::vector<Pending>& stage, size_t from) {
+    uint32_t code = lastError();
+    std::string leaf;
+    for (size_t i = from; i < stage.size(); ++i) {
+      int dir = renames.parentOf(stage[i].destination, leaf);
+      if (dir >= 0) ::unlinkat(dir, stage[i].temporary.c_str(), 0);
+    }
+    stage.clear();
+    setLastError(code);
+  }
+
+  // Ends a running sync and renames what it made durable, in order. On a failure nothing after
+  // the failing point goes into place.
+  bool settle() {
+    if (!sync.running()) return true;
+    if (int e = sync.wait(waiting)) {
+      failWith(e);
+      failed.clear();
+      drop(syncing, 0);
+      drop(batch, 0);
+      return false;
+    }
+    step();
+    std::string leaf;
+    for (size_t i = 0; i < syncing.size(); ++i) {
+      int dir = renames.parentOf(syncing[i].destination, leaf);
+      if (dir < 0 || ::renameat(dir, syncing[i].temporary.c_str(), dir, leaf.c_str()) != 0) {
+        if (dir >= 0) failWith(errno);
+        failed = syncing[i].destination;
+        drop(syncing, i);
+        drop(batch, 0);
+        return false;
+      }
+      step();
+    }
+    syncing.clear();
+    return true;
+  }
+
+  // Hands the written batch to a sync; with `wait`, also renames it before returning.
+  bool commit(bool wait) {
+    if (!settle()) return false;
+    if (!batch.empty()) {
+      syncing.swap(batch);
+      batchBytes = 0;
+      startSync();
+    }
+    return !wait || settle();
+  }
+};
+
+TreeCopy::TreeCopy(const Tree& source, const Tree& destination, Waiting waiting)
+    : TreeCopy(source, destination, std::move(waiting), Limits{}) {}
+
+TreeCopy::TreeCopy(const Tree& source, const Tree& destination, Waiting waiting, Limits limits)
+    : state_(std::make_unique<State>(source, destination, std::move(waiting), limits)) {}
+
+TreeCopy::~TreeCopy() = default;
+
+const std::string& TreeCopy::failedPath() const { return state_->failed; }
+
+Status TreeCopy::copy(const std::string& sourceRelative, const std::string& destinationRelative) {
+  State& s = *state_;
+  // The files before a failing one stay copied: what waits goes into place first.
+  auto fail = [&](Status status) {
+    uint32_t code = lastError();
+    if (!s.commit(true)) return Status::IoError;
+    s.failed = destinationRelative;
+    setLastError(code);
+    return status;
+  };
+  if (s.sync.done() && !s.settle()) return Status::IoError;
+  if (detail::shouldFail("ufs.copy")) return failWith(EIO), fail(Status::Failed);
+  std::string srcLeaf, dstLeaf;
+  int srcDir = s.sources.parentOf(sourceRelative, srcLeaf);
+  if (srcDir < 0) return fail(Status::NotFound);
+  Fd src(::openat(srcDir, srcLeaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!src) return failWith(errno), fail(Status::NotFound);
+  struct stat st;
+  if (::fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) return failWith(EINVAL), fail(Status::InvalidArgument);
+  int dstDir = s.writes.parentOf(destinationRelative, dstLeaf);
+  if (dstDir < 0) return fail(Status::NotFound);
+  struct stat existing;
+  if (::fstatat(dstDir, dstLeaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(existing.st_mode))
+    return failWith(EISDIR), fail(Status::Failed);
+  if (!s.noteFileSystem(dstDir)) return fail(Status::IoError);
+  std::string tmp = writeTemporary(src.get(), st, dstDir, s.waiting);
+  if (tmp.empty()) return fail(Status::IoError);
+  step();
+  s.batch.push_back({destinationRelative, tmp});
+  s.batchBytes += st.st_size;
+  bool full = s.batch.size() >= s.limits.batchFiles || s.batchBytes >= s.limits.batchBytes;
+  if (full && !s.commit(false)) return Status::IoError;
+  return Status::Ok;
+}
+
+Status TreeCopy::finish() {
+  State& s = *state_;
+  if (!s.commit(true)) return Status::IoError;
+  // The renames and the folders made before the copy.
+  s.startSync();
+  if (!s.settle()) return Status::IoError;
+  return Status::Ok;
+}
+
+bool isTemporaryName(std::string_view name) {
+  std::string_view prefix = kTemporaryPrefix;
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  name.remove_prefix(prefix.size());
+  size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 10 || digits + 9 != name.size() || name[digits] != '-') return false;
+  for (char c : name.substr(digits + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+Status removeTemporary(const Tree& tree, const std::string& relativePath) {
+  std::string leaf;
+  Fd dir = openParent(tree, relativePath, leaf);
+  if (!dir) return Status::NotFound;
+  struct stat st;
+  if (!isTemporaryName(leaf)) return failWith(EINVAL), Status::InvalidArgument;
+  if (::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failWith(errno), Status::NotFound;
+  if (!S_ISREG(st.st_mode)) return failWith(EINVAL), Status::InvalidArgument;
+  if (::unlinkat(dir.get(), leaf.c_str(), 0) != 0) return failWith(errno), Status::Failed;
+  return Status::Ok;
+}
+
+void test::setStepHook(std::function<void()> hook) { stepHook() = std::move(hook); }
 
 Tree::Tree(Tree&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) { other.fd_ = -1; }
 
@@ -345,40 +634,9 @@ CreateResult createFolder(const Tree& tree, const std::string& relativePath) {
 
 Status copyFile(const Tree& srcTree, const std::string& srcRelative, const Tree& dstTree,
                 const std::string& dstRelative) {
-  if (detail::shouldFail("ufs.copy")) {
-    failWith(EIO);
-    return Status::Failed;
-  }
-  std::string srcLeaf, dstLeaf;
-  Fd srcDir = openParent(srcTree, srcRelative, srcLeaf);
-  if (!srcDir) return Status::NotFound;
-  Fd src(::openat(srcDir.get(), srcLeaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!src) {
-    failWith(errno);
-    return Status::NotFound;
-  }
-  struct stat st;
-  if (::fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    failWith(EINVAL);
-    return Status::InvalidArgument;
-  }
-  Fd dstDir = openParent(dstTree, dstRelative, dstLeaf);
-  if (!dstDir) return Status::NotFound;
-  struct stat existing;
-  if (::fstatat(dstDir.get(), dstLeaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(existing.st_mode)) {
-    failWith(EISDIR);
-    return Status::Failed;
-  }
-  std::string tmp = writeTemporary(src.get(), st, dstDir.get());
-  if (tmp.empty()) return Status::IoError;
-  if (::renameat(dstDir.get(), tmp.c_str(), dstDir.get(), dstLeaf.c_str()) != 0) {
-    int e = errno;
-    ::unlinkat(dstDir.get(), tmp.c_str(), 0);
-    failWith(e);
-    return Status::Failed;
-  }
-  ::fsync(dstDir.get());
-  return Status::Ok;
+  TreeCopy copy(srcTree, dstTree);
+  Status status = copy.copy(srcRelative, dstRelative);
+  return ok(status) ? copy.finish() : status;
 }
 
 }  // namespace host::ufs

@@ -84,12 +84,14 @@ TEST(ScriptedDialogs, ProgressDialogUpdatesCloseAndEnd) {
   EXPECT_EQ(host::test::liveCount("dialog"), 1);
   EXPECT_EQ(d.setItemText(1001, "sub/a.txt"), host::Status::Ok);
   EXPECT_EQ(d.setItemUInt(1004, 4294967295u), host::Status::Ok);
+  EXPECT_EQ(d.refresh(), host::Status::Ok);  // shows nothing new: not in the transcript
   EXPECT_EQ(d.setItemText(1002, "x"), host::Status::InvalidArgument);
   EXPECT_EQ(d.sendClose(), host::Status::Ok);
   EXPECT_EQ(g_closes, 1);
   EXPECT_FALSE(d.valid());
   EXPECT_EQ(d.setItemText(1001, "x"), host::Status::InvalidObject);
   EXPECT_EQ(d.sendClose(), host::Status::InvalidObject);
+  EXPECT_EQ(d.refresh(), host::Status::InvalidObject);
   EXPECT_EQ(Dialog().end(0), host::Status::InvalidObject);
   EXPECT_EQ(host::test::liveCount("dialog"), 0);
   EXPECT_EQ(test::transcriptLines(),

@@ -45,6 +45,7 @@ TEST(GtkDialogs, EachDialogOpensIsAnsweredAndCloses) {
   EXPECT_EQ(d.setItemText(1005, " / 2"), host::Status::Ok);
   EXPECT_EQ(d.setItemUInt(1004, 1), host::Status::Ok);
   EXPECT_EQ(d.setItemText(1001, "ソフト/表.txt"), host::Status::Ok);
+  EXPECT_EQ(d.refresh(), host::Status::Ok);
   if (!shotDir.empty()) {
     EXPECT_TRUE(test::saveShot(d, shotDir + "/4-progress.png"));
   }

@@ -1,11 +1,15 @@
 // The updater's file operations: kinds, listings, link refusal, the all-or-nothing copy and
 // the error log file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "host/system/testing.hpp"
 #include "host/system/updater_files.hpp"
@@ -148,6 +152,176 @@ TEST(UpdaterFiles, FailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_NE(copyFile(*src, "a", *dst, "dir"), host::Status::Ok);
   EXPECT_TRUE(std::filesystem::is_directory("dst/dir"));
   EXPECT_FALSE(temporaryIn("dst"));
+}
+
+// A source tree over an installation: files replaced, files new, a file larger than one chunk of
+// the copy, an empty file, and a link in the installation that must be replaced, not followed.
+struct KillFixture {
+  struct File {
+    std::string path;
+    std::optional<std::string> before;  // none: not in the installation
+    std::string after;
+  };
+  std::vector<File> files = {
+      {"a", "old a", "new a"},
+      {"big", "old big", std::string((9 << 20) + 5, 'B')},
+      {"e", "old e", ""},
+      {"link", std::nullopt, "new link"},
+      {"sub/b", std::nullopt, "new b"},
+      {"sub/c", "old c", "new c, longer than the old"},
+      {"sub/deep/d", std::nullopt, "new d"},
+      {"z", "old z", "new z"},
+  };
+  support::TempDir dir;
+
+  KillFixture() {
+    for (const File& f : files) dir.write("src/" + f.path, f.after);
+    dir.write("outside/victim", "precious");
+    reset();
+  }
+  // The installation as it was before any copy.
+  void reset() const {
+    std::filesystem::remove_all(dir.path() + "/dst");
+    dir.makeFolder("dst/sub/deep");
+    for (const File& f : files)
+      if (f.before) dir.write("dst/" + f.path, *f.before);
+    EXPECT_EQ(::symlink("../outside/victim", (dir.path() + "/dst/link").c_str()), 0);
+  }
+  // Copies the whole tree in batches of two files; the step hook may end the process.
+  host::Status copyAll() const {
+    auto src = openTree(dir.path() + "/src"), dst = openTree(dir.path() + "/dst");
+    TreeCopy copy(*src, *dst, {}, TreeCopy::Limits{int64_t{1} << 30, 2});
+    for (const File& f : files)
+      if (!host::ok(copy.copy(f.path, f.path))) return host::Status::Failed;
+    return copy.finish();
+  }
+  // Runs copyAll in a child process that is killed at the given step; true when it was.
+  bool copyKilledAt(int kill) const {
+    pid_t child = ::fork();
+    if (child == 0) {
+      int at = 0;
+      test::setStepHook([&at, kill] {
+        if (++at == kill) ::kill(::getpid(), SIGKILL);
+      });
+      copyAll();
+      ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+  std::vector<std::string> temporaries() const {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir.path() + "/dst"))
+      if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
+        out.push_back(std::filesystem::relative(e.path(), dir.path() + "/dst").string());
+    return out;
+  }
+};
+
+TEST(UpdaterFiles, KilledAtAnyStepEveryFileIsOldOrNewAndALaterRunCleansUp) {
+  KillFixture fx;
+  int steps = 0;
+  test::setStepHook([&steps] { ++steps; });
+  ASSERT_EQ(fx.copyAll(), host::Status::Ok);
+  test::setStepHook(nullptr);
+  // Every chunk, temporary, sync and rename is a step: at least two steps for each file.
+  ASSERT_GE(steps, 2 * static_cast<int>(fx.files.size()));
+
+  std::map<std::string, int> newFiles;
+  for (int kill = 1; kill <= steps; ++kill) {
+    SCOPED_TRACE("killed at step " + std::to_string(kill) + " of " + std::to_string(steps));
+    fx.reset();
+    EXPECT_TRUE(fx.copyKilledAt(kill));
+    for (const auto& f : fx.files) {
+      std::string path = "dst/" + f.path;
+      bool isNew = fx.dir.exists(path) && !std::filesystem::is_symlink(path) && fx.dir.read(path) == f.after;
+      bool isOld = f.path == "link" ? std::filesystem::is_symlink(path)
+                   : f.before       ? fx.dir.exists(path) && fx.dir.read(path) == *f.before
+                                    : !fx.dir.exists(path);
+      EXPECT_TRUE(isNew || isOld) << f.path;
+      newFiles[f.path] += isNew;
+    }
+    EXPECT_EQ(fx.dir.read("outside/victim"), "precious");
+  }
+  // The kills fell before and after each file's rename.
+  for (const auto& f : fx.files) {
+    EXPECT_GT(newFiles[f.path], 0) << f.path;
+    EXPECT_LT(newFiles[f.path], steps) << f.path;
+  }
+
+  // Killed after the last batch was synced, before its renames: the temporaries left go, and a
+  // complete run leaves none.
+  fx.reset();
+  EXPECT_TRUE(fx.copyKilledAt(steps - 3));
+  std::vector<std::string> left = fx.temporaries();
+  EXPECT_FALSE(left.empty());
+  auto dst = openTree(fx.dir.path() + "/dst");
+  for (const std::string& t : left) EXPECT_EQ(removeTemporary(*dst, t), host::Status::Ok) << t;
+  ASSERT_EQ(fx.copyAll(), host::Status::Ok);
+  for (const auto& f : fx.files) EXPECT_EQ(fx.dir.read("dst/" + f.path), f.after) << f.path;
+  EXPECT_EQ(fx.temporaries(), std::vector<std::string>{});
+}
+
+TEST(UpdaterFiles, OnlyRegularFilesWithATemporarysExactNameAreRemoved) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  };
+  const Case names[] = {
+      {".updtmp-123-0badf00d", true},   {".updtmp-4294967295-ffffffff", true}, {".updtmp-123-0BADF00D", false},
+      {".updtmp-123-0badf00", false},   {".updtmp-123-0badf00dd", false},      {".updtmp--0badf00d", false},
+      {".updtmp-12a-0badf00d", false},  {".updtmp-123_0badf00d", false},       {"x.updtmp-123-0badf00d", false},
+      {".updtmp-123-0badf00g", false},  {".updtmp-", false},                   {"", false},
+  };
+  for (const Case& c : names) EXPECT_EQ(isTemporaryName(c.name), c.temporary) << c.name;
+
+  support::TempDir dir;
+  const std::string t = ".updtmp-77-0000abcd";
+  dir.write("t/" + t, "left");
+  dir.write("t/sub/" + t, "left");
+  dir.write("t/.updtmp-77-other", "not ours");
+  dir.write("outside/" + t, "precious");
+  dir.makeFolder("t/folder/" + t);
+  ASSERT_EQ(::symlink("../outside", "t/linkdir"), 0);
+  ASSERT_EQ(::mkdir("t/l", 0777), 0);
+  ASSERT_EQ(::symlink(("../../outside/" + t).c_str(), ("t/l/" + t).c_str()), 0);
+  auto tree = openTree("t");
+  EXPECT_EQ(removeTemporary(*tree, t), host::Status::Ok);
+  EXPECT_EQ(removeTemporary(*tree, "sub/" + t), host::Status::Ok);
+  for (const std::string& kept : {std::string(".updtmp-77-other"), "folder/" + t, "linkdir/" + t, "l/" + t, "missing/" + t})
+    EXPECT_NE(removeTemporary(*tree, kept), host::Status::Ok) << kept;
+  EXPECT_FALSE(dir.exists("t/" + t));
+  EXPECT_FALSE(dir.exists("t/sub/" + t));
+  EXPECT_TRUE(dir.exists("t/.updtmp-77-other"));
+  EXPECT_TRUE(std::filesystem::is_directory("t/folder/" + t));
+  EXPECT_TRUE(std::filesystem::is_symlink("t/l/" + t));
+  EXPECT_EQ(dir.read("outside/" + t), "precious");
+}
+
+TEST(UpdaterFiles, AFailedSyncLeavesNoTemporaryAndNamesNoFile) {
+  support::TempDir dir;
+  dir.write("src/a", "new a");
+  dir.write("src/b", "new b");
+  dir.write("dst/a", "old a");
+  auto src = openTree("src"), dst = openTree("dst");
+  // The first sync comes before the renames, the second after them.
+  struct Case {
+    int failingSync;
+    const char* a;
+  };
+  for (const Case& c : {Case{1, "old a"}, Case{2, "new a"}}) {
+    SCOPED_TRACE(c.failingSync);
+    host::test::injectFailure("ufs.sync", host::test::When::Nth, c.failingSync);
+    TreeCopy copy(*src, *dst);
+    ASSERT_EQ(copy.copy("a", "a"), host::Status::Ok);
+    ASSERT_EQ(copy.copy("b", "b"), host::Status::Ok);
+    EXPECT_NE(copy.finish(), host::Status::Ok);
+    EXPECT_EQ(copy.failedPath(), "");
+    EXPECT_NE(lastError(), 0u);
+    EXPECT_EQ(dir.read("dst/a"), c.a);
+    EXPECT_FALSE(temporaryIn("dst"));
+    host::test::clearFailures();
+  }
 }
 
 TEST(UpdaterFiles, CreateFolderResults) {

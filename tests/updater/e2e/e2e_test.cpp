@@ -1,11 +1,15 @@
 // The built updater program run headless with an answer file on generated trees: the main
 // path and each way it ends early, checked through its dialog transcript and the trees.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "tests/updater/support/patch_tree.hpp"
 
@@ -53,6 +57,100 @@ TEST(UpdaterProgram, UpdatesTheInstallation) {
   EXPECT_NE(run.transcript.find("message information ok caption=\"テスト アップデートパッチ\""), std::string::npos);
   EXPECT_EQ(tree.listing("app"), (std::vector<std::string>{"a.txt=new a", "game=old game", "keep.txt=kept", "obj/",
                                                             "obj/room01.x=new room", "ソフト/", "ソフト/表.txt=表"}));
+}
+
+// Runs the updater as a child with its transcript on a pipe and kills it once it has shown
+// `shown` files copied, after `delayMicros` more (the kill lands in the next copy, in a sync or
+// in the renames).
+void runAndKill(const support::PatchTree& tree, int shown, int delayMicros) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+    ::close(out[1]);
+    if (::chdir(tree.patch.c_str()) != 0) ::_exit(127);
+    ::setenv("HOST_BACKEND", "headless", 1);
+    ::setenv("HOST_DIALOG_SCRIPT", (tree.dir.path() + "/answers").c_str(), 1);
+    ::execl("./updater", "updater", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  const std::string progress = "dialog-script: dialog.int 1004 text=\"" + std::to_string(shown) + "\"\n";
+  std::string seen;
+  char buffer[4096];
+  while (seen.find(progress) == std::string::npos) {
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  ::usleep(static_cast<useconds_t>(delayMicros));
+  ::kill(child, SIGKILL);
+  ::close(out[0]);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+}
+
+// Regular files named as the updater names its temporaries: ".updtmp-", a process number, '-'
+// and eight lowercase hexadecimal digits.
+std::vector<std::string> temporariesIn(const std::string& root) {
+  auto temporaryName = [](const std::string& n) {
+    size_t dash = n.rfind('-');
+    return n.rfind(".updtmp-", 0) == 0 && dash > 8 && n.size() == dash + 9 &&
+           n.find_first_not_of("0123456789", 8) == dash && n.find_first_not_of("0123456789abcdef", dash + 1) == std::string::npos;
+  };
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.is_regular_file() && !e.is_symlink() && temporaryName(e.path().filename().string()))
+      out.push_back(e.path().string());
+  return out;
+}
+
+TEST(UpdaterProgram, KilledAtAnyMomentEveryFileIsOldOrNewAndTheNextRunCleansUp) {
+  // More data than one batch of the copy holds, so kills fall before, between and after syncs.
+  constexpr int kFiles = 24;
+  auto name = [](int i) { return (i % 3 ? "d" + std::to_string(i % 3) + "/" : std::string()) + "f" + std::to_string(i); };
+  auto newBytes = [](int i) { return std::string(3 << 20, static_cast<char>('a' + i)); };
+  support::PatchTree tree;
+  for (int i = 0; i < kFiles; ++i) tree.data(name(i), newBytes(i));
+  std::filesystem::copy_file(UPDATER_BINARY, tree.patch + "/updater");
+  tree.dir.write("answers", "yes\nfolder " + tree.app + "\nok\n");
+  auto install = [&] {
+    std::filesystem::remove_all(tree.app);
+    tree.installed("game", "old game");
+    for (int i = 0; i < kFiles; i += 2) tree.installed(name(i), "old " + std::to_string(i));
+  };
+
+  std::mt19937 random(18);
+  int leftovers = 0;
+  for (int shown : {0, 5, 20, 21, 22, 23, 24}) {
+    for (int delay : {0, static_cast<int>(random() % 3000)}) {
+      SCOPED_TRACE("killed after " + std::to_string(shown) + " files and " + std::to_string(delay) + " us");
+      install();
+      runAndKill(tree, shown, delay);
+      for (int i = 0; i < kFiles; ++i) {
+        std::string path = "app/" + name(i);
+        bool isOld = i % 2 == 0 ? tree.dir.read(path) == "old " + std::to_string(i) : !tree.dir.exists(path);
+        EXPECT_TRUE(isOld || tree.dir.read(path) == newBytes(i)) << path;
+      }
+      leftovers += !temporariesIn(tree.app).empty();
+    }
+  }
+  EXPECT_GT(leftovers, 0);
+
+  // A complete run after a kill removes the killed run's temporaries, and only those.
+  install();
+  runAndKill(tree, 10, 0);
+  ASSERT_FALSE(temporariesIn(tree.app).empty());
+  tree.installed("d1/.updtmp-kept", "not a temporary's name");
+  tree.dir.makeFolder("app/d2/.updtmp-7-0000abcd");
+  RunResult run = runUpdater(tree, {"yes", "folder " + tree.app, "ok"});
+  EXPECT_NE(run.transcript.find("message information ok"), std::string::npos) << run.transcript;
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(tree.dir.read("app/" + name(i)), newBytes(i)) << name(i);
+  EXPECT_EQ(temporariesIn(tree.app), std::vector<std::string>{});
+  EXPECT_EQ(tree.appFile("d1/.updtmp-kept"), "not a temporary's name");
+  EXPECT_TRUE(std::filesystem::is_directory(tree.app + "/d2/.updtmp-7-0000abcd"));
 }
 
 struct Case {

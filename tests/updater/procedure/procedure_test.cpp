@@ -205,6 +205,34 @@ TEST(Update, FailedCopyLeavesEveryFileOldOrNewAndClosesTheDialog) {
   }
 }
 
+TEST(Update, CopiedFilesThatCannotBeMadeDurableFailTheCopy) {
+  // The first sync comes before the copied files are renamed into place, the last one after.
+  struct Case {
+    int failingSync;
+    const char* a;
+  };
+  for (const Case& c : {Case{1, "old a"}, Case{2, "new a"}}) {
+    SCOPED_TRACE(c.failingSync);
+    support::PatchTree tree;
+    tree.data("a.txt", "new a");
+    tree.data("sub/b.txt", "new b");
+    tree.installed("a.txt", "old a");
+    host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+    injectFailure("ufs.sync", When::Nth, c.failingSync);
+    WinMain(nullptr);
+    // The copy's message, naming both folders: no single file failed.
+    EXPECT_EQ(abortMessageShown(), abortText(tree.patch + "/data\r\nから\r\n" + tree.app +
+                                             "/\r\nへファイルをコピー出来ませんでした。"));
+    EXPECT_EQ(tree.appFile("a.txt"), c.a);
+    EXPECT_FALSE(temporaryLeft(tree.app));
+    auto lines = host::ui::test::transcriptLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dialog.int 1004 text=\"2\""), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dialog.end 0"), lines.end());
+    EXPECT_EQ(host::test::liveCount("dialog"), 0);
+    host::test::clearFailures();
+  }
+}
+
 TEST(Update, FolderCreationFailureAndExistingFolders) {
   support::PatchTree tree;
   tree.data("sub/b.txt", "new");
