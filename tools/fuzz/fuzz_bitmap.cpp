@@ -11,7 +11,7 @@
 #include "tools/fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::BeginInput();
+  const fuzz::Input input;
   fuzz::WriteInput("pic/in", data, size);
   g_PixelFormat = {{11, 5, 0}, {5, 6, 5}, {0xF800, 0x07E0, 0x001F}};
   int width = 0, height = 0;

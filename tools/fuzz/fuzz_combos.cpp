@@ -10,7 +10,7 @@
 #include "world/practice.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::BeginInput();
+  const fuzz::Input input;
   const char* files[3] = {"combo/combo1.dat", "combo/combo2.dat", "combo/combo3.dat"};
   size_t at = 0;
   for (int i = 0; i < 3; ++i) {

@@ -15,7 +15,7 @@ bool Within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::BeginInput();
+  const fuzz::Input input;
   fuzz::WriteInput("dat/itm.dat", data, size);
   g_ItemData = ItemData{};
   g_ItemFileProtected = false;

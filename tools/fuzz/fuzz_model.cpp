@@ -46,7 +46,7 @@ void Walk(const Frame& frame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::BeginInput();
+  const fuzz::Input input;
   static const bool textureWritten = (fuzz::WriteInput("tex/t.bmp", kTexture, sizeof kTexture), true);
   (void)textureWritten;
   fuzz::WriteInput("obj/in", data, size);

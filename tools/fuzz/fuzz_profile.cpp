@@ -12,7 +12,7 @@
 #include "world/options.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::BeginInput();
+  const fuzz::Input input;
   fuzz::WriteInput("dat/opt.dat", data, size);
   LoadOptions();
   fuzz::WriteInput("update.ini", data, size);

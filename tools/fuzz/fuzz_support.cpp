@@ -1,5 +1,6 @@
 #include "tools/fuzz/fuzz_support.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,7 +28,7 @@ void RemoveScratchFolder() {
 void Start() {
   const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
   std::string pattern = std::string(base) + "/velk-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+  if (!mkdtemp(pattern.data())) {
     std::perror("velk fuzz: scratch folder");
     std::abort();
   }
@@ -38,10 +39,19 @@ void Start() {
 
 }  // namespace
 
-void BeginInput() {
+Input::Input() : startFolder_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   static const bool started = (Start(), true);
   (void)started;
   host::test::resetAll();
+  if (startFolder_ < 0 || chdir(ScratchFolder().c_str()) != 0) {
+    std::perror("velk fuzz: scratch folder");
+    std::abort();
+  }
+}
+
+Input::~Input() {
+  if (fchdir(startFolder_) != 0) std::abort();
+  close(startFolder_);
 }
 
 void WriteInput(const std::string& path, const uint8_t* data, size_t size) {

@@ -8,10 +8,20 @@
 
 namespace fuzz {
 
-// Called at the start of every input: starts the headless host and moves into this process's
-// own scratch folder the first time, then resets every host facility so that an input never
-// sees what the previous one left (captured message boxes, scene and audio objects).
-void BeginInput();
+// Held for the run of one input: starts the headless host the first time, resets every host
+// facility so that an input never sees what the previous one left (captured message boxes,
+// scene and audio objects), and makes this process's own scratch folder the current folder
+// until it goes (libFuzzer reads its corpus folders relative to the folder it started in).
+class Input {
+ public:
+  Input();
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+ private:
+  int startFolder_;
+};
 
 // Writes the bytes as the file at `path` under the scratch folder, creating its folders.
 void WriteInput(const std::string& path, const uint8_t* data, size_t size);

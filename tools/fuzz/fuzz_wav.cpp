@@ -10,7 +10,7 @@
 #include "tools/fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::BeginInput();
+  const fuzz::Input input;
   fuzz::WriteInput("wave/in.wav", data, size);
   g_DirectSound = host::sfx::createDevice();
   host::sfx::SoundBuffer buffer;

@@ -17,7 +17,7 @@ shift || true
 all=(bmp bitmap xfile model smf wav profile items combos)
 targets=("${@:-${all[@]}}")
 jobs="${VELK_FUZZ_JOBS:-4}"
-build=build/fuzz
+build="$PWD/build/fuzz"
 
 export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
@@ -29,7 +29,7 @@ cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/fuzz_}"
 # enough that one run stays far below a millisecond (the seeds of a target may be larger).
 max_len() {
   case "$1" in
-    combos) echo 8192 ;;
+    combos | wav) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
