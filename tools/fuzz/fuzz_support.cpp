@@ -49,7 +49,10 @@ Input::Input() : startFolder_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   }
 }
 
+// The reset is repeated here so that what an input made is also freed within it: libFuzzer
+// looks for leaks (an expensive scan) after every input that allocated more than it freed.
 Input::~Input() {
+  host::test::resetAll();
   if (fchdir(startFolder_) != 0) std::abort();
   close(startFolder_);
 }

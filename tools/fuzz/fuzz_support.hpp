@@ -9,8 +9,8 @@
 namespace fuzz {
 
 // Held for the run of one input: starts the headless host the first time, resets every host
-// facility so that an input never sees what the previous one left (captured message boxes,
-// scene and audio objects), and makes this process's own scratch folder the current folder
+// facility before and after the input so that an input never sees what the previous one left
+// (captured message boxes, scene and audio objects), and makes this process's own scratch folder the current folder
 // until it goes (libFuzzer reads its corpus folders relative to the folder it started in).
 class Input {
  public:

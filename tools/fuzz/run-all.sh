@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (clang, VELK_FUZZ=ON, build/fuzz) and runs each for the given time,
 # at most VELK_FUZZ_JOBS (default 4) at once under nice; then prints per target the executions,
-# executions per second, corpus size and findings. Exits 1 when anything was found.
+# executions per second (of wall time and of CPU time), corpus size and findings. Exits 1 when
+# anything was found.
 #
 #   tools/fuzz/run-all.sh [SECONDS [TARGET...]]     e.g. tools/fuzz/run-all.sh 600, tools/fuzz/run-all.sh 60 wav xfile
 #
@@ -34,13 +35,27 @@ max_len() {
   esac
 }
 
+# The targets that reset the host between inputs keep what the reset builds until the next input:
+# libFuzzer would take that for a possible leak and scan the heap after almost every input (a
+# thirtieth of the speed). For them leaks are looked for at the end of the run, and in every
+# corpus input by the replay tests.
+leak_check() {
+  case "$1" in
+    bmp | xfile | smf | items) echo 1 ;;
+    *) echo 0 ;;
+  esac
+}
+
 run_one() {
   local name="$1" work="$build/work/$1" findings="$build/findings/$1"
   mkdir -p "$work" "$findings"
   cp -n tools/fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" nice -n 10 "$build/tools/fuzz/fuzz_$name" \
+  # The CPU time taken as well: on a shared machine executions per CPU second say more than per second.
+  local TIMEFORMAT='%U %S'
+  { time UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" nice -n 10 "$build/tools/fuzz/fuzz_$name" \
     -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=20 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$work" >"$build/logs/$name.log" 2>&1 || true
+    -detect_leaks="$(leak_check "$name")" -artifact_prefix="$findings/" "$work" >"$build/logs/$name.log" 2>&1; } \
+    2>"$build/logs/$name.cpu" || true
 }
 
 mkdir -p "$build/logs"
@@ -57,14 +72,15 @@ done
 wait
 
 found=0
-printf '%-8s %12s %8s %8s %s\n' target executions exec/s corpus findings
+printf '%-8s %12s %8s %12s %8s %s\n' target executions exec/s exec/cpu-s corpus findings
 for name in "${targets[@]}"; do
   log="$build/logs/$name.log"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  per_cpu=$(awk -v n="${execs:-0}" '{ t = $1 + $2 } END { if (t > 0) printf "%d", n / t; else print "?" }' "$build/logs/$name.cpu")
   corpus=$(find "$build/work/$name" -type f | wc -l)
   mapfile -t hits < <(find "$build/findings/$name" -type f | sort)
-  printf '%-8s %12s %8s %8s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$corpus" "${#hits[@]} ${hits[*]}"
+  printf '%-8s %12s %8s %12s %8s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$per_cpu" "$corpus" "${#hits[@]} ${hits[*]}"
   ((${#hits[@]} == 0)) || found=1
 done
 exit "$found"
