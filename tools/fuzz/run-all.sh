@@ -35,10 +35,10 @@ max_len() {
   esac
 }
 
-# The targets that reset the host between inputs keep what the reset builds until the next input:
-# libFuzzer would take that for a possible leak and scan the heap after almost every input (a
-# thirtieth of the speed). For them leaks are looked for at the end of the run, and in every
-# corpus input by the replay tests.
+# Where an input leaves more allocated than it freed (the host's reset builds state that lives until
+# the next input), libFuzzer scans the whole heap for leaks after it: fuzz_wav ran at a seventieth
+# of its speed. For those targets leaks are looked for at the end of the run and, in every corpus
+# input, by the replay tests.
 leak_check() {
   case "$1" in
     bmp | xfile | smf | items) echo 1 ;;
