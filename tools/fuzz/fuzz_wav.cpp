@@ -1,31 +1,24 @@
-// libFuzzer target of the RIFF reader, walked as the game's WAV loading walks it.
-#include <unistd.h>
-
-#include <algorithm>
+// libFuzzer target of the game's sound loading: the input is a sound file read by LoadWave
+// (RIFF walk, "fmt " record, "data" chunk), the buffer made from it by the sound device (its
+// format checks), then played and mixed for a few milliseconds.
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
 
-#include "host/system/riff.hpp"
+#include "host/audio/sfx.hpp"
+#include "host/audio/testing.hpp"
+#include "platform/sound.hpp"
+#include "tools/fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/fuzz_wav_" + std::to_string(getpid()) + ".wav";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  host::Riff riff = host::Riff::open(path);
-  host::RiffChunk form, fmt, chunk;
-  if (riff.findRiff("WAVE", form) != host::Status::Ok) return 0;
-  if (riff.findChunk("fmt ", form, fmt) != host::Status::Ok) return 0;
-  uint8_t record[18];
-  riff.read(record, sizeof record);
-  riff.ascend(fmt);
-  if (riff.findChunk("data", form, chunk) != host::Status::Ok) return 0;
-  std::vector<uint8_t> work(std::min<size_t>(chunk.size, riff.readable()));
-  riff.read(work.data(), work.size());
-  riff.ascend(chunk);
-  riff.findChunk("LIST", form, chunk);
+  const fuzz::Input input;
+  fuzz::WriteInput("wave/in.wav", data, size);
+  g_DirectSound = host::sfx::createDevice();
+  host::sfx::SoundBuffer buffer;
+  if (LoadWave("wave/in.wav", &buffer)) {
+    host::sfx::play(buffer);
+    host::test::renderToWav("wave/mix.wav", 5);
+    host::sfx::release(buffer);
+  }
+  host::sfx::release(g_DirectSound);
   return 0;
 }

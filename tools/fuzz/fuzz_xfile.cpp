@@ -1,5 +1,11 @@
 // libFuzzer target of the model reader: any bytes must parse or fail without reading past
 // the input, and a parsed document must survive a write and a second read.
+//
+// The time per input is the parse of the input, linear in its size; the write and second read
+// of an accepted document cost less. Seeded with the generated tree's character models (up to
+// 110 KB of text) it ran at a few dozen inputs per second: keep the seeds small (corpus/xfile, at
+// most 1.7 KB, in every form the reader knows) and the inputs at most 4 KB (-max_len=4096, as
+// run-all.sh does); it then runs some ten thousand inputs per CPU second.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
