@@ -129,7 +129,9 @@ TEST_F(Captions, EveryCaptionFitsItsLineOnTheScreen) {
       const int width = dc->measure(CaptionTable[id], static_cast<int>(std::strlen(CaptionTable[id])));
       EXPECT_GE(w / 2 - width / 2, 0);
       EXPECT_LE(w / 2 - width / 2 + width, w);
-      if (id >= 2 && id <= 13) EXPECT_LE(w / 6 + width, w);
+      if (id >= 2 && id <= 13) {
+        EXPECT_LE(w / 6 + width, w);
+      }
     }
     dc->close();
   }
@@ -143,8 +145,9 @@ TEST_F(Captions, TableShapeSpeechesAndGivenEntries) {
   EXPECT_STREQ(CaptionTable[17], "！？");
   for (int id = 0; id < kCaptionCount; ++id) {
     SCOPED_TRACE("caption " + std::to_string(id) + " " + Entry(id));
-    const std::string_view raw(CaptionTable[id], std::strnlen(CaptionTable[id], 256));
-    ASSERT_LT(raw.size(), 256u);
+    const char* end = static_cast<const char*>(std::memchr(CaptionTable[id], 0, 256));
+    ASSERT_NE(end, nullptr);
+    const std::string_view raw(CaptionTable[id], static_cast<size_t>(end - CaptionTable[id]));
     EXPECT_FALSE(raw.empty());
     EXPECT_EQ(raw.find('\n'), std::string_view::npos);
     // Decodes without replacement characters and encodes back to the same bytes.

@@ -121,6 +121,8 @@ TEST(ReplayProgram, RefusesABadCommandLine) {
   EXPECT_EQ(support::RunProgram(REPLAY_PROGRAM, {}, {}, {"HOST_"}, dir.path() + "/out.jsonl"), 2) << "no --data";
   EXPECT_EQ(Replay(dir, {"--ms"}), 2);
   EXPECT_EQ(Replay(dir, {"--shot", "100"}), 2);
+  EXPECT_EQ(Replay(dir, {"--event", "100"}), 2);
+  EXPECT_EQ(Replay(dir, {"--event", "100:11"}), 2);
   EXPECT_EQ(Replay(dir, {"--input", dir.path() + "/bad.txt"}), 2);
   EXPECT_EQ(Replay(dir, {"--input", dir.path() + "/missing.txt"}), 2);
 }
