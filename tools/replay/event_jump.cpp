@@ -49,4 +49,11 @@ bool jumpToEvent(int n) {
   return true;
 }
 
+bool jumpToScene(int n) {
+  if (n < 3 || n > 5) return false;
+  g_Scene = n;
+  g_LastTick = CurrentTime();
+  return true;
+}
+
 }  // namespace replay
