@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/display/display.hpp"
 #include "host/system/handle.hpp"
@@ -98,6 +99,16 @@ class TextContext {
   Background background_ = Background::Opaque;
   Align align_ = Align::Left;
 };
+
+// One line of text as a mask, for programs that paint pictures: cellHeight rows, and per code
+// point one column (below 0x80 and half-width katakana) or two of cellHeight/2 pixels, with the
+// face and placement of a text context. Blank (all 0) when no face is installed.
+struct InkLine {
+  int width = 0, height = 0;
+  std::vector<uint8_t> ink;  // width * height, 1 where ink falls
+  bool at(int x, int y) const { return ink[static_cast<size_t>(y) * width + x] != 0; }
+};
+InkLine inkLine(std::u32string_view text, int cellHeight);
 
 // Fails while the surface is locked or has an open context, or when injected ("text.open").
 std::optional<TextContext> openText(Surface s);

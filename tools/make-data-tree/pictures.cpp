@@ -225,58 +225,6 @@ void addSprites(Tree& tree) {
   }
 }
 
-namespace {
-
-constexpr Rgb kIdInk{250, 250, 250};
-
-// Full-screen picture: black 2-pixel border, plain background, a centred two-digit identifier.
-Image scenePicture(Rgb background, int id) {
-  Image img(320, 240, background);
-  img.border(2, kBlack);
-  img.number2(160 - 28, 120 - 20, 24, 40, 4, 8, id, kIdInk);
-  return img;
-}
-
-}  // namespace
-
-void addScenePictures(Tree& tree) {
-  {
-    Image img(320, 240);
-    for (int y = 0; y < 240; ++y)
-      img.fill(0, y, 319, y, {20 + 40 * y / 239, 30 + 50 * y / 239, 90 + 70 * y / 239});
-    img.fill(114, 160, 210, 202, {30, 40, 100});
-    img.border(2, kBlack);
-    img.number2(160 - 28, 40, 24, 40, 4, 8, 1, kIdInk);
-    put(tree, "pic/title", img, 24);
-  }
-  put(tree, "pic/logo_orvo", scenePicture({200, 110, 40}, 2), 24);
-  put(tree, "pic/logo_prul", scenePicture({40, 150, 80}, 3), 24);
-  put(tree, "pic/load", scenePicture({70, 80, 110}, 4), 24);
-  put(tree, "pic/load_p", scenePicture({70, 110, 80}, 5), 24);
-  {  // the two menu entries, story above practice
-    Image img(96, 42);
-    img.fill(4, 3, 91, 17, {250, 220, 80});
-    img.fill(4, 24, 91, 38, {80, 220, 250});
-    put(tree, "pic/title_word", img, 8);
-  }
-  put(tree, "pic/gameover", scenePicture({90, 20, 20}, 6), 8);
-  {  // identifier top right, clear of the results text
-    Image img(320, 240, {30, 40, 60});
-    img.border(2, kBlack);
-    img.number2(258, 10, 24, 40, 4, 8, 7, kIdInk);
-    put(tree, "pic/continue", img, 8);
-  }
-  static const Rgb kEnding[14] = {{200, 60, 60},  {200, 120, 60}, {200, 180, 60}, {150, 200, 60},
-                                  {80, 200, 80},  {60, 200, 150}, {60, 180, 200}, {60, 120, 200},
-                                  {80, 70, 200},  {150, 60, 200}, {200, 60, 170}, {140, 140, 140},
-                                  {100, 70, 40},  {230, 230, 230}};
-  for (int i = 0; i < 14; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "pic/ending%02d", i);
-    put(tree, name, scenePicture(kEnding[i], i), 8);
-  }
-}
-
 void addModelTextures(Tree& tree) {
   struct Entry {
     const char* name;

@@ -3,6 +3,7 @@
 // message box. The exit code is the game's. See docs/replay.md.
 //
 //   replay --data DIR [--input FILE] [--seed N] [--ms N] [--render] [--shot MS:FILE.png]...
+//          [--event MS:N | --scene MS:N]
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "host/window/window.hpp"
 #include "platform/fixed_step.hpp"
 #include "platform/win_main.hpp"
+#include "tools/replay/event_jump.hpp"
 #include "tools/replay/game_state.hpp"
 #include "tools/replay/input_file.hpp"
 #include "tools/replay/transcript.hpp"
@@ -41,12 +43,16 @@ struct Options {
   uint32_t limitMs = 0;
   bool render = false;
   std::vector<Shot> shots;
+  // --event and --scene: from the first scene call at or after jumpMs that leaves the game scene
+  // running, jump into story event or closing scene jumpTo (tools/replay/event_jump.hpp).
+  bool jump = false, jumpToScene = false;
+  uint32_t jumpMs = 0, jumpTo = 0;
 };
 
 int usage(const std::string& problem) {
   std::fprintf(stderr,
                "replay: %s\nusage: replay --data DIR [--input FILE] [--seed N] [--ms N] [--render] "
-               "[--shot MS:FILE.png]...\n",
+               "[--shot MS:FILE.png]... [--event MS:N | --scene MS:N]\n",
                problem.c_str());
   return 2;
 }
@@ -88,6 +94,15 @@ std::string parseArgs(int argc, char** argv, Options& o) {
       shot.path = std::filesystem::absolute(v.substr(colon + 1)).string();
       o.shots.push_back(shot);
       o.render = true;
+    } else if (arg == "--event" || arg == "--scene") {
+      const std::string v = argv[++i];
+      const size_t colon = v.find(':');
+      o.jumpToScene = arg == "--scene";
+      const uint32_t low = o.jumpToScene ? 3 : 0, high = o.jumpToScene ? 5 : 10;
+      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), o.jumpMs) ||
+          !parseNumber(v.substr(colon + 1), o.jumpTo) || o.jumpTo < low || o.jumpTo > high)
+        return arg + " needs MS:N with N from " + std::to_string(low) + " to " + std::to_string(high);
+      o.jump = true;
     } else {
       return "unknown option " + arg;
     }
@@ -139,6 +154,13 @@ struct Run {
     state.scene = calledScene;
     calledScene = next;
     print(replay::stateLine(now, "call", ticks, state));
+    if (options.jump && now >= options.jumpMs && next == 1) {
+      options.jump = false;
+      if (options.jumpToScene)
+        replay::jumpToScene(static_cast<int>(options.jumpTo));
+      else
+        replay::jumpToEvent(static_cast<int>(options.jumpTo));
+    }
     takeShots(now, false);
     if (options.limited && now >= options.limitMs && !stopPosted) {
       stopPosted = true;

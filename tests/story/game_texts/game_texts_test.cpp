@@ -11,6 +11,7 @@
 #include "host/system/codepage.hpp"
 #include "host/system/testing.hpp"
 #include "platform/graphics_device.hpp"
+#include "story/game_text_tables.hpp"
 #include "story/game_texts.hpp"
 #include "story/text_font.hpp"
 #include "world/game_scene.hpp"
@@ -243,6 +244,31 @@ TEST_F(GameTexts, PracticeTextsByMenuPageAndRecorder) {
   std::vector<std::pair<int, int>> at;
   for (const Text& t : Drawn()) at.push_back({t.x, t.y});
   EXPECT_EQ(at, (std::vector<std::pair<int, int>>{{256, 192}, {224, 144}, {256, 160}, {32, 448}}));
+}
+
+// Each item's ring description: its name and kind as the item table gives them, then two lines of
+// description; the first herb's says how much it heals in the sample line.
+TEST(ItemDescriptions, NameKindAndTwoLinesOfDescription) {
+  const char* const kNames[10] = {"グリーンハーブ", "レッドハーブ", "アイスバイブル", "サンダーバイブル", "記憶の魔石",
+                                  "太陽の鍵",       "月の鍵",       "命の魔石",       "Pemi人形",         "SoulEater？"};
+  const bool kKept[10] = {false, false, false, false, true, true, true, false, false, false};
+  for (int id = 1; id <= 10; ++id) {
+    SCOPED_TRACE(id);
+    std::vector<std::string> lines;
+    std::string text = RingDescriptions[5 + id];
+    for (size_t start = 0;;) {
+      const size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u) << U(text.c_str());
+    EXPECT_EQ(lines[0], kNames[id - 1]);
+    EXPECT_EQ(lines[1], kKept[id - 1] ? "非消耗品" : "消耗品");
+    EXPECT_FALSE(lines[2].empty());
+    EXPECT_FALSE(lines[3].empty());
+  }
+  EXPECT_NE(std::string(RingDescriptions[6]).find("HPが1/4程度回復する。"), std::string::npos);
 }
 
 }  // namespace

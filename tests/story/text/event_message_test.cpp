@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,63 @@ TEST_F(Captions, CaptionZeroDrawsNothingVisibleAndASpeechIsLegible) {
       if (img.at(x, y) == 0xFFFF) {
         ASSERT_TRUE(y >= 160 && y < 320) << x << "," << y;
       }
+}
+
+// Every caption stays on one line of the screen wherever it is drawn: each entry alone centred at
+// the bottom, and the speech entries also from the speech's left edge W/6. Measured with the font
+// the game draws with, at screen widths from 320 to 1024.
+TEST_F(Captions, EveryCaptionFitsItsLineOnTheScreen) {
+  for (int w : {320, 640, 800, 1024}) {
+    Screen(w, w * 3 / 4);
+    auto dc = host::text::openText(g_BackBuffer);
+    ASSERT_TRUE(dc);
+    dc->selectFont(g_TextFont);
+    for (int id = 0; id < kCaptionCount; ++id) {
+      SCOPED_TRACE("width " + std::to_string(w) + " caption " + std::to_string(id) + " " + Entry(id));
+      const int width = dc->measure(CaptionTable[id], static_cast<int>(std::strlen(CaptionTable[id])));
+      EXPECT_GE(w / 2 - width / 2, 0);
+      EXPECT_LE(w / 2 - width / 2 + width, w);
+      if (id >= 2 && id <= 13) {
+        EXPECT_LE(w / 6 + width, w);
+      }
+    }
+    dc->close();
+  }
+}
+
+// The table's shape: non-empty single lines of valid CP932 (no stray bytes, no line feeds); the two
+// speeches of three quoted sentences, each sentence an opening line and an indented closing line;
+// the entries whose text is given ("　" drawn while no caption is due, "！？").
+TEST_F(Captions, TableShapeSpeechesAndGivenEntries) {
+  EXPECT_STREQ(CaptionTable[0], "　");
+  EXPECT_STREQ(CaptionTable[17], "！？");
+  for (int id = 0; id < kCaptionCount; ++id) {
+    SCOPED_TRACE("caption " + std::to_string(id) + " " + Entry(id));
+    const char* end = static_cast<const char*>(std::memchr(CaptionTable[id], 0, 256));
+    ASSERT_NE(end, nullptr);
+    const std::string_view raw(CaptionTable[id], static_cast<size_t>(end - CaptionTable[id]));
+    EXPECT_FALSE(raw.empty());
+    EXPECT_EQ(raw.find('\n'), std::string_view::npos);
+    // Decodes without replacement characters and encodes back to the same bytes.
+    const std::string utf8 = Entry(id);
+    EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_EQ(host::utf8ToCp932(utf8), std::optional<std::string>(std::string(raw)));
+  }
+  auto startsWith = [](const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; };
+  auto endsWith = [](const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+  };
+  for (int first : {2, 8})
+    for (int pair = 0; pair < 3; ++pair) {
+      // CP932 bytes, as the literals of this file.
+      const std::string open = CaptionTable[first + 2 * pair], close = CaptionTable[first + 2 * pair + 1];
+      SCOPED_TRACE(Entry(first + 2 * pair) + " / " + Entry(first + 2 * pair + 1));
+      EXPECT_TRUE(startsWith(open, "「"));
+      EXPECT_FALSE(endsWith(open, "」"));
+      EXPECT_TRUE(startsWith(close, "　"));
+      EXPECT_TRUE(endsWith(close, "」"));
+      EXPECT_EQ(close.find("「"), std::string::npos);
+    }
 }
 
 TEST_F(Captions, NoBackBufferDrawsNothing) {

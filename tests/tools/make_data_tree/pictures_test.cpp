@@ -2,6 +2,7 @@
 // key pixel apart, and the layouts the HUD and effects address are where they are addressed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -183,12 +184,86 @@ TEST(GeneratedPictures, ScenePicturesDifferFromEachOther) {
     backgrounds.insert({c.r, c.g, c.b});
   }
   EXPECT_EQ(backgrounds.size(), paths.size());
-  // The title's menu entries: story above practice, each in its half of the 42 rows.
+}
+
+// Pixels of one colour inside an inclusive rectangle.
+int countIn(const Bmp& bmp, int x0, int y0, int x1, int y1, Pixel c) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += bmp.at(x, y) == c;
+  return n;
+}
+
+bool plain(const Bmp& bmp, int x0, int y0, int x1, int y1) {
+  return countIn(bmp, x0, y0, x1, y1, bmp.at(x0, y0)) == (x1 - x0 + 1) * (y1 - y0 + 1);
+}
+
+// The scene pictures carry words in the game's face: the white ink of each picture's words
+// covers a fair area where the words stand, and the pictures are not flat.
+TEST(GeneratedPictures, ScenePicturesCarryWordsAndArt) {
+  const Pixel ink{250, 250, 250};
+  struct Case {
+    std::string path;
+    int x0, y0, x1, y1;  // where its white words stand
+  };
+  std::vector<Case> cases = {{"pic/logo_orvo", 40, 150, 280, 200},  {"pic/logo_prul", 40, 150, 280, 200},
+                             {"pic/load", 40, 60, 280, 130},        {"pic/load_p", 40, 60, 280, 130},
+                             {"pic/gameover", 20, 30, 300, 110},    {"pic/gameover", 20, 196, 300, 212}};
+  for (int i = 0; i <= 12; ++i)
+    cases.push_back({"pic/ending" + std::string(i < 10 ? "0" : "") + std::to_string(i), 4, 4, 315, 235});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.y0));
+    const Bmp bmp{bytesOf(c.path)};
+    EXPECT_GT(countIn(bmp, c.x0, c.y0, c.x1, c.y1, ink), 150);
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 2; y < 238; y += 3)
+      for (int x = 2; x < 318; x += 3) colours.insert({bmp.at(x, y).r, bmp.at(x, y).g, bmp.at(x, y).b});
+    EXPECT_GE(colours.size(), 3u);
+  }
+  // The last ending picture is light with dark words.
+  const Bmp end{bytesOf("pic/ending13")};
+  EXPECT_GT(countIn(end, 60, 84, 260, 132, Pixel{40, 40, 60}), 300);
+}
+
+// The title's two menu entries: each in its own rows of the 42 (story 0 to 20, practice 21 to 41,
+// the title's source rectangles), different words, bright enough that the dimmed copy (every
+// channel halved) reads clearly darker; the rows at the cut and the key pixel stay black.
+TEST(GeneratedPictures, TitleMenuEntriesAreReadableAndDistinct) {
   const Bmp word{bytesOf("pic/title_word")};
-  EXPECT_FALSE(word.at(48, 10).black());
-  EXPECT_FALSE(word.at(48, 31).black());
-  EXPECT_FALSE(word.at(48, 10) == word.at(48, 31));
-  EXPECT_TRUE(word.at(48, 20).black());
+  int inkStory = 0, inkPractice = 0, differ = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const Pixel a = word.at(x, y), b = word.at(x, y + 21);
+      inkStory += !a.black();
+      inkPractice += !b.black();
+      differ += a.black() != b.black();
+      for (const Pixel& p : {a, b})
+        if (!p.black()) {
+          EXPECT_GE(std::max({p.r, p.g, p.b}), 64) << x << "," << y;
+        }
+    }
+  EXPECT_GT(inkStory, 80);
+  EXPECT_GT(inkPractice, 80);
+  EXPECT_GT(differ, 60);
+  for (int x = 0; x < 96; ++x) {
+    EXPECT_TRUE(word.at(x, 0).black());
+    EXPECT_TRUE(word.at(x, 20).black());
+    EXPECT_TRUE(word.at(x, 21).black());
+    EXPECT_TRUE(word.at(x, 41).black());
+  }
+  // The title picture leaves the area under the entries plain, so both stay readable on it.
+  const Bmp title{bytesOf("pic/title")};
+  EXPECT_TRUE(plain(title, 114, 160, 209, 201));
+}
+
+// The results picture keeps plain the places where the results text is drawn (in picture
+// coordinates: from x 8/40 of the width on rows 7/30 to 12/30 of the height, the four lines; from
+// x 6/40 on row 23/30, the unlock message, at most 58 columns of a 4-pixel-wide font cell).
+TEST(GeneratedPictures, ResultsPictureLeavesTheTextAreasPlain) {
+  const Bmp bmp{bytesOf("pic/continue")};
+  EXPECT_TRUE(plain(bmp, 40, 56, 40 + 37 * 4, 96));
+  EXPECT_TRUE(plain(bmp, 24, 184, 24 + 58 * 4, 192));
+  EXPECT_GT(countIn(bmp, 2, 2, 317, 48, Pixel{250, 230, 160}), 150);  // the heading
 }
 
 }  // namespace

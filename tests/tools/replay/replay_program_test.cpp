@@ -114,6 +114,25 @@ TEST(ReplayProgram, AShotOfTheTitleIsAPictureOfTheScreen) {
   EXPECT_TRUE(varied) << "the shot is all one colour";
 }
 
+// --event: the story is chosen on the title and its opening skipped with Z held; from play the
+// run jumps into event 2, which the first visit of room 11 starts.
+TEST(ReplayProgram, AJumpIntoAStoryEventStartsItInItsRoom) {
+#ifndef MAKE_DATA_TREE
+  GTEST_SKIP() << "needs the generated data tree";
+#endif
+  support::TempDir dir;
+  MakeDataTree(dir);
+  dir.write("skip.txt", "11000 down Z\n18500 up Z\n");
+  ASSERT_EQ(Replay(dir, {"--seed", "1", "--ms", "20100", "--input", dir.path() + "/skip.txt", "--event", "20000:2"}), 0);
+  const std::string out = dir.read("out.jsonl");
+  const size_t play = out.find("\"kind\":\"call\",\"scene\":1,");
+  const size_t event = out.find("\"kind\":\"call\",\"scene\":2,", play);
+  ASSERT_NE(play, std::string::npos);
+  ASSERT_NE(event, std::string::npos) << "no event scene after play";
+  const std::string line = out.substr(event, out.find('\n', event) - event);
+  EXPECT_NE(line.find("\"room\":11,\"event\":2,"), std::string::npos) << line;
+}
+
 TEST(ReplayProgram, RefusesABadCommandLine) {
   support::TempDir dir;
   MakeDataTree(dir);
@@ -121,6 +140,9 @@ TEST(ReplayProgram, RefusesABadCommandLine) {
   EXPECT_EQ(support::RunProgram(REPLAY_PROGRAM, {}, {}, {"HOST_"}, dir.path() + "/out.jsonl"), 2) << "no --data";
   EXPECT_EQ(Replay(dir, {"--ms"}), 2);
   EXPECT_EQ(Replay(dir, {"--shot", "100"}), 2);
+  EXPECT_EQ(Replay(dir, {"--event", "100"}), 2);
+  EXPECT_EQ(Replay(dir, {"--event", "100:11"}), 2);
+  EXPECT_EQ(Replay(dir, {"--scene", "100:1"}), 2);
   EXPECT_EQ(Replay(dir, {"--input", dir.path() + "/bad.txt"}), 2);
   EXPECT_EQ(Replay(dir, {"--input", dir.path() + "/missing.txt"}), 2);
 }
