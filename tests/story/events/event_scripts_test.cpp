@@ -42,13 +42,8 @@ class EventScripts : public EventStage {
     }
     return ticks;
   }
-  // The last tick's calls, without the animators run by the effect reset.
-  static std::vector<std::string> EndCalls() {
-    std::vector<std::string> calls;
-    for (const std::string& c : RecordedCalls())
-      if (c.rfind("Update", 0) != 0) calls.push_back(c);
-    return calls;
-  }
+  // The last tick's sound, music and room map calls.
+  static std::vector<std::string> EndCalls() { return RecordedCalls(); }
 };
 
 std::vector<int> CaptionsShown(const std::vector<Tick>& ticks) {

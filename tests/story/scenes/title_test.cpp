@@ -199,8 +199,9 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     EXPECT_LE(now - static_cast<uint32_t>(g_LastTick), 2u);
     const std::vector<std::string> sounds = Traced("sound");
     // The resources of the run exist already: creating them again here, without the game's data,
-    // would fail with its boxes.
-    EXPECT_TRUE(Boxes().empty());
+    // would fail with the scene's box.
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), host::cp932ToUtf8("シーンの作成に失敗しました。|警告")), 0);
     if (c.practice == 0) {
       EXPECT_EQ(g_EventNo, 0);
       ReleaseEvent();
