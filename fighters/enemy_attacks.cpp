@@ -29,7 +29,7 @@ enum class Rearm { After, Both, Before };
 
 struct EffectWindow {
   Span span;
-  int slotBase;       // + the enemy's slot; 0: unused
+  int slotBase;       // + the enemy's slot; 0: unused; kCast: the magic shot of slot 99
   bool afterSpeedUp;  // the casts read their window on `t` after the speed-up
 };
 
@@ -57,6 +57,9 @@ constexpr int kChargeIn = kChargeInSlot;
 constexpr int kBeam = kBeamSlot;
 constexpr int kWave = kThunderWaveSlot;
 constexpr int kShot = kMagicShotSlot;
+// The casts of kinds 4 and 7 always request the magic shot of fighter 1, where these kinds stand.
+constexpr int kCast = -1;
+constexpr int kCastSlot = kMagicShotSlot + 1;
 
 // Scripts 1/2, 2/2 and 7/2 have their own code below; their rows here are unused.
 constexpr AttackScript kScripts[24] = {
@@ -286,7 +289,7 @@ constexpr AttackScript kScripts[24] = {
      0.0f,
      0,
      Rearm::Both,
-     {{{103.0f, 103.3f}, kShot, true}},
+     {{{103.0f, 103.3f}, kCast, true}},
      110.0f},
     // Kind 5.
     {0.1f,
@@ -425,7 +428,7 @@ constexpr AttackScript kScripts[24] = {
      0.0f,
      0,
      Rearm::Both,
-     {{{93.0f, 93.5f}, kShot, true}},
+     {{{93.0f, 93.5f}, kCast, true}},
      100.0f},
     {},
 };
@@ -447,7 +450,7 @@ void Blow(Character* e, int32_t& once, int point, float reach, float factor, flo
 void RequestEffects(const Character* e, const AttackScript& s, bool afterSpeedUp) {
   for (const EffectWindow& w : s.effects) {
     if (w.slotBase != 0 && w.afterSpeedUp == afterSpeedUp && w.span.holds(e->t)) {
-      g_EffectSlots[w.slotBase + e->index].state = 1;
+      g_EffectSlots[w.slotBase == kCast ? kCastSlot : w.slotBase + e->index].state = 1;
     }
   }
 }

@@ -102,6 +102,8 @@ void Motion22Effects(Character* hero) {
 }
 
 constexpr Span kThreeParts[3] = {{182.0f, 183.0f}, {186.0f, 187.0f}, {190.0f, 191.0f}};
+// The swing sound of the three blows: the first half of each hit part.
+constexpr Span kThreeSwings[3] = {{182.0f, 182.5f}, {186.0f, 186.5f}, {190.0f, 190.5f}};
 
 // Motions 11 to 24 (index motion - 11).
 const ChargeMotion kMotions[14] = {
@@ -171,7 +173,7 @@ const ChargeMotion kMotions[14] = {
     {2,
      0.25f,
      {{kNever}, {kNever}, {kNever}},
-     {kThreeParts[0], kThreeParts[1], kThreeParts[2]},
+     {kThreeSwings[0], kThreeSwings[1], kThreeSwings[2]},
      {kNever, kNever},
      false,
      0.0f,
@@ -310,7 +312,7 @@ const ChargeMotion kMotions[14] = {
     {8,
      0.25f,
      {{kNever}, {kNever}, {kNever}},
-     {kThreeParts[0], kThreeParts[1], kThreeParts[2]},
+     {kThreeSwings[0], kThreeSwings[1], kThreeSwings[2]},
      {kNever, kNever},
      false,
      0.0f,

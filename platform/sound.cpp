@@ -26,7 +26,11 @@ bool ShowFailure(const char* message) {
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | uint32_t{Le16(p + 2)} << 16; }
 
-// The 18-byte wave format record as it lies in the file.
+// Bytes of the "fmt " chunk kept: the 18-byte record, then the extensible form's valid bits,
+// channel mask and sub-format.
+constexpr size_t kExtensibleBytes = 40;
+
+// The wave format record as it lies in the file, zero where the chunk is shorter.
 host::sfx::WaveFormat DecodeFormat(const uint8_t* r) {
   host::sfx::WaveFormat f;
   f.formatTag = Le16(r);
@@ -36,6 +40,7 @@ host::sfx::WaveFormat DecodeFormat(const uint8_t* r) {
   f.blockAlign = Le16(r + 12);
   f.bitsPerSample = Le16(r + 14);
   f.extraSize = Le16(r + 16);
+  if (f.formatTag == host::sfx::kFormatExtensible) std::memcpy(f.subFormat.data(), r + 24, f.subFormat.size());
   return f;
 }
 
@@ -56,10 +61,12 @@ bool LoadWave(const char* path, host::sfx::SoundBuffer* out) {
   host::RiffChunk form, fmt, data;
   if (riff.findRiff("WAVE", form) != host::Status::Ok) return ShowFailure("WAVEファイルとして認識できません");
   if (riff.findChunk("fmt ", form, fmt) != host::Status::Ok) return ShowFailure("FMTチャンクが見つかりません");
-  // The whole chunk must fit the 18-byte record: a longer one is a failed read, never an
-  // over-read.
-  uint8_t record[18] = {};
-  if (riff.read(record, sizeof record) != fmt.size) return ShowFailure("FMTチャンクの読み込みに失敗しました");
+  // The whole chunk is read, never more than the file holds; what lies past the extensible
+  // form's 40 bytes is not needed. A format the host cannot play is refused when the buffer is made.
+  std::vector<uint8_t> chunk(std::min<size_t>(fmt.size, riff.readable()), 0);
+  if (riff.read(chunk.data(), chunk.size()) != fmt.size) return ShowFailure("FMTチャンクの読み込みに失敗しました");
+  uint8_t record[kExtensibleBytes] = {};
+  std::memcpy(record, chunk.data(), std::min(chunk.size(), sizeof record));
   riff.ascend(fmt);
   if (riff.findChunk("data", form, data) != host::Status::Ok) return ShowFailure("DATAチャンクがみつかりません");
   // The working buffer never exceeds what the file holds, whatever the chunk declares.

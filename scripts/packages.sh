@@ -7,7 +7,7 @@ libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic \
 libfluidsynth-dev timgm6mb-soundfont libgtk-3-dev xfonts-base libbenchmark-dev"
 
-VELK_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth libx11-dev libxtst-dev"
+VELK_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth libx11-dev libxtst-dev libassimp-dev"
 
 ensure_packages() {
   local missing=()

@@ -118,15 +118,20 @@ void CUpdatePatch::ScanFolders(bool folders) {
     if (!folders) ++fileCount;
     std::string targetPath = key == "./" ? targetFolder : targetFolder + key;
     auto found = targetEntries.find(key);
+    const EntryKind existing =
+        found != targetEntries.end() ? found->second : CFileEnumerator::GetEntryKind(targetPath);
     if (found == targetEntries.end()) {
-      // Something else standing where the entry must go fails here rather than mid-copy.
-      if (CFileEnumerator::GetEntryKind(targetPath) != 0)
+      // What the map lacks may still stand there under another spelling of its name (a
+      // case-insensitive mount): an entry of the right kind is accepted, a link or an entry of the
+      // other kind fails here rather than mid-copy.
+      if (existing != 0 && ((existing & kEntrySpecial) || !(existing & (folders ? kEntryFolder : kEntryFile))))
         throw folders ? folderCreationFailed(targetPath) : copyFailed(sourceFolder + "/" + key, targetPath);
       if (folders) foldersToCreate.push_back(key);
-      continue;
+      if (existing == 0) continue;
+    } else if (folders && (existing & kEntrySpecial)) {
+      throw folderCreationFailed(targetPath);
     }
-    if (folders && (found->second & kEntrySpecial)) throw folderCreationFailed(targetPath);
-    if (found->second & kEntryReadOnly)
+    if (existing & kEntryReadOnly)
       throw std::string("アップデート先の") + what + "\r\n" + targetPath + "\r\nは読み取り専用です。\r\n" +
           "読み取り専用を解除してもう一度パッチを実行してください。";
   }

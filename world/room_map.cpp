@@ -113,7 +113,10 @@ bool CreateMapFrames() {
   for (Frame& light : g_LightMapFrames) {
     if (!CreateFrameAt(light, g_MapRoot)) return false;
   }
-  if (!LoadMesh(g_CompassMesh, "obj/map/compass")) return false;
+  // A compass that does not load stays an empty mesh on the radar; only the adding decides.
+  g_CompassMesh = g_D3DRM.createMeshBuilder();
+  if (!g_CompassMesh) return false;
+  g_CompassMesh.load("obj/map/compass");
   g_CompassMesh.setPerspective(true);
   return g_RadarFrame.addVisual(g_CompassMesh) == Status::Ok;
 }

@@ -176,9 +176,11 @@ Token Tokenizer::readBinary() {
       if (!take(len, s)) return fail("truncated name");
       Token t{code == kName ? Tok::Name : Tok::String};
       t.text.assign(reinterpret_cast<const char*>(s), len);
-      if (code == kString) {  // a string ends with its separator token
-        uint32_t term;
-        if (!takeU32(term)) return fail("truncated string");
+      // A string's separator follows as an ordinary token; older writers store it as a 4-byte
+      // value, taken here whole (no token has the code 0, so the two forms cannot be confused).
+      if (code == kString && remaining() >= 4 && (body_[pos_] == kComma || body_[pos_] == kSemicolon) &&
+          body_[pos_ + 1] == 0 && body_[pos_ + 2] == 0 && body_[pos_ + 3] == 0) {
+        pos_ += 4;
       }
       return t;
     }

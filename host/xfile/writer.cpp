@@ -10,6 +10,16 @@ namespace host::xfile {
 
 namespace {
 
+// How a run of values is spelled in the text form (the standard grammar: a member ends with ";",
+// the elements of an array are parted by ","); the binary form stores each run as one list.
+enum class Spell {
+  Members,  // separate members: "a;b;"
+  Array,    // an array member: "a,b,c;"
+  Struct,   // a struct member: "a;b;c;;"
+  Structs,  // an array of structs of `width` members: "a;b;,c;d;;"
+  Faces,    // a face count and an array of faces: "2;\n3;0,1,2;,3;0,2,3;;"
+};
+
 // The two forms share the walk over the document; only the spelling differs.
 class Emitter {
  public:
@@ -17,8 +27,9 @@ class Emitter {
   virtual void begin(const char* type, const std::string& name) = 0;
   virtual void end() = 0;
   virtual void reference(const std::string& name) = 0;
-  virtual void ints(const std::vector<uint32_t>& v) = 0;
-  virtual void floats(const float* v, size_t n) = 0;
+  // `after` follows the run in the text form (it closes an enclosing struct or array element).
+  virtual void ints(const std::vector<uint32_t>& v, Spell spell, const char* after = "") = 0;
+  virtual void floats(const float* v, size_t n, Spell spell, size_t width = 0, const char* after = "") = 0;
   virtual void string(const std::string& s) = 0;
   std::string out;
 };
@@ -42,22 +53,43 @@ class TextEmitter : public Emitter {
     indent();
     out += "{ " + name + " }\n";
   }
-  void ints(const std::vector<uint32_t>& v) override {
+  void ints(const std::vector<uint32_t>& v, Spell spell, const char* after) override {
     indent();
-    for (size_t i = 0; i < v.size(); ++i) {
-      out += std::to_string(v[i]);
-      out += i + 1 < v.size() ? "," : ";";
+    if (spell == Spell::Faces) {
+      // v: the count, then per face its index count and indices.
+      out += std::to_string(v.empty() ? 0 : v[0]) + ";\n";
+      indent();
+      size_t i = 1;
+      while (i < v.size()) {
+        const size_t n = v[i++];
+        out += std::to_string(n) + ";";
+        for (size_t k = 0; k < n && i < v.size(); ++k, ++i) {
+          out += std::to_string(v[i]);
+          out += k + 1 < n ? "," : ";";
+        }
+        out += i < v.size() ? "," : ";";
+      }
+      if (v.size() <= 1) out += ";";
+    } else {
+      for (size_t i = 0; i < v.size(); ++i) {
+        out += std::to_string(v[i]);
+        out += separator(spell, i, v.size(), 0);
+      }
+      if (v.empty() || spell == Spell::Struct) out += ";";
     }
+    out += after;
     out += "\n";
   }
-  void floats(const float* v, size_t n) override {
+  void floats(const float* v, size_t n, Spell spell, size_t width, const char* after) override {
     indent();
     char buf[64];
     for (size_t i = 0; i < n; ++i) {
       auto r = std::to_chars(buf, buf + sizeof buf, v[i], std::chars_format::fixed, 6);
       out.append(buf, r.ptr);
-      out += i + 1 < n ? ";" : ";;";
+      out += separator(spell, i, n, width);
     }
+    if (n == 0 || spell == Spell::Struct) out += ";";
+    out += after;
     out += "\n";
   }
   void string(const std::string& s) override {
@@ -66,6 +98,17 @@ class TextEmitter : public Emitter {
   }
 
  private:
+  // What follows value i of n.
+  static const char* separator(Spell spell, size_t i, size_t n, size_t width) {
+    const bool last = i + 1 == n;
+    switch (spell) {
+      case Spell::Array: return last ? ";" : ",";
+      case Spell::Structs:
+        if ((i + 1) % width != 0) return ";";
+        return last ? ";;" : ";,";
+      default: return ";";
+    }
+  }
   void indent() { out.append(static_cast<size_t>(depth_) * 2, ' '); }
   int depth_ = 0;
 };
@@ -86,12 +129,12 @@ class BinaryEmitter : public Emitter {
     nameToken(name);
     token(0x0b);
   }
-  void ints(const std::vector<uint32_t>& v) override {
+  void ints(const std::vector<uint32_t>& v, Spell, const char*) override {
     token(6);
     u32(static_cast<uint32_t>(v.size()));
     for (uint32_t x : v) u32(x);
   }
-  void floats(const float* v, size_t n) override {
+  void floats(const float* v, size_t n, Spell, size_t, const char*) override {
     token(7);
     u32(static_cast<uint32_t>(n));
     for (size_t i = 0; i < n; ++i) {
@@ -107,7 +150,7 @@ class BinaryEmitter : public Emitter {
     token(2);
     u32(static_cast<uint32_t>(s.size()));
     out += s;
-    u32(0x14);  // the separator that ends a string
+    token(0x14);  // the separator token that ends a string
   }
 
  private:
@@ -128,10 +171,10 @@ class BinaryEmitter : public Emitter {
 
 void material(Emitter& e, const Material& m) {
   e.begin("Material", m.name);
-  e.floats(m.faceColor.data(), 4);
-  e.floats(&m.power, 1);
-  e.floats(m.specular.data(), 3);
-  e.floats(m.emissive.data(), 3);
+  e.floats(m.faceColor.data(), 4, Spell::Struct);
+  e.floats(&m.power, 1, Spell::Members);
+  e.floats(m.specular.data(), 3, Spell::Struct);
+  e.floats(m.emissive.data(), 3, Spell::Struct);
   if (!m.textureFile.empty()) {
     e.begin("TextureFilename", "");
     e.string(m.textureFile);
@@ -142,28 +185,29 @@ void material(Emitter& e, const Material& m) {
 
 void mesh(Emitter& e, const Mesh& m) {
   e.begin("Mesh", m.name);
-  e.ints({static_cast<uint32_t>(m.positions.size())});
+  e.ints({static_cast<uint32_t>(m.positions.size())}, Spell::Members);
   std::vector<float> flat;
   for (const auto& p : m.positions) flat.insert(flat.end(), p.begin(), p.end());
-  e.floats(flat.data(), flat.size());
+  e.floats(flat.data(), flat.size(), Spell::Structs, 3);
   std::vector<uint32_t> faces{static_cast<uint32_t>(m.faces.size())};
   for (const auto& f : m.faces) {
     faces.push_back(static_cast<uint32_t>(f.size()));
     faces.insert(faces.end(), f.begin(), f.end());
   }
-  e.ints(faces);
+  e.ints(faces, Spell::Faces);
   if (!m.texcoords.empty()) {
     e.begin("MeshTextureCoords", "");
-    e.ints({static_cast<uint32_t>(m.texcoords.size())});
+    e.ints({static_cast<uint32_t>(m.texcoords.size())}, Spell::Members);
     flat.clear();
     for (const auto& uv : m.texcoords) flat.insert(flat.end(), uv.begin(), uv.end());
-    e.floats(flat.data(), flat.size());
+    e.floats(flat.data(), flat.size(), Spell::Structs, 2);
     e.end();
   }
   if (!m.materials.empty()) {
     e.begin("MeshMaterialList", "");
-    e.ints({static_cast<uint32_t>(m.materials.size()), static_cast<uint32_t>(m.faceMaterials.size())});
-    e.ints(m.faceMaterials);
+    e.ints({static_cast<uint32_t>(m.materials.size()), static_cast<uint32_t>(m.faceMaterials.size())},
+           Spell::Members);
+    e.ints(m.faceMaterials, Spell::Array);
     for (const Material& mat : m.materials) material(e, mat);
     e.end();
   }
@@ -173,7 +217,7 @@ void mesh(Emitter& e, const Mesh& m) {
 void frame(Emitter& e, const Frame& f) {
   e.begin("Frame", f.name);
   e.begin("FrameTransformMatrix", "");
-  e.floats(f.matrix.data(), 16);
+  e.floats(f.matrix.data(), 16, Spell::Array, 0, ";");  // the matrix struct's one array
   e.end();
   for (const Mesh& m : f.meshes) mesh(e, m);
   for (const Frame& c : f.children) frame(e, c);
@@ -187,16 +231,18 @@ void animationSet(Emitter& e, const AnimationSet& s) {
     e.reference(a.frameName);
     for (const KeyList& list : a.keyLists) {
       e.begin("AnimationKey", "");
-      e.ints({static_cast<uint32_t>(list.type), static_cast<uint32_t>(list.keys.size())});
-      for (const Key& k : list.keys) {
-        e.ints({k.time, static_cast<uint32_t>(k.values.size())});
-        e.floats(k.values.data(), k.values.size());
+      e.ints({static_cast<uint32_t>(list.type), static_cast<uint32_t>(list.keys.size())}, Spell::Members);
+      // An array of timed keys: each a struct of time, count and value array.
+      for (size_t i = 0; i < list.keys.size(); ++i) {
+        const Key& k = list.keys[i];
+        e.ints({k.time, static_cast<uint32_t>(k.values.size())}, Spell::Members);
+        e.floats(k.values.data(), k.values.size(), Spell::Array, 0, i + 1 < list.keys.size() ? ";," : ";;");
       }
       e.end();
     }
     if (a.hasOptions) {
       e.begin("AnimationOptions", "");
-      e.ints({a.openClosed, a.positionQuality});
+      e.ints({a.openClosed, a.positionQuality}, Spell::Members);
       e.end();
     }
     e.end();
@@ -236,7 +282,8 @@ std::string compress(const std::string& file, size_t blockSize) {
     const size_t n = std::min(blockSize, body.size() - pos);
     z_stream z{};
     deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    const size_t dict = std::min<size_t>(pos, 32768);
+    // A block may refer back into the block before it only (its dictionary), as in MSZIP.
+    const size_t dict = std::min(pos, blockSize);
     if (dict) deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(body.data() + pos - dict), static_cast<uInt>(dict));
     std::string packed(deflateBound(&z, static_cast<uLong>(n)) + 16, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data() + pos));

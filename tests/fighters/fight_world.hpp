@@ -73,7 +73,7 @@ class FightWorld : public ::testing::Test {
     api = host::scene::create();
     g_SceneFrame = api.createFrame(Frame{});
     g_WorldFrame = api.createFrame(g_SceneFrame);
-    host::test::trace(true, {"notbuilt", "sound"});
+    host::test::trace(true, {"sound"});
     host::test::clearTrace();
   }
   void TearDown() override { ResetFighterGlobals(); }

@@ -28,6 +28,14 @@ inline std::string pcmFormat(uint16_t channels, uint32_t rate, uint16_t bits, ui
   return le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
 }
 
+// The 40-byte extensible "fmt " body: the PCM fields, extra size 22, valid bits, channel mask
+// and the 16-byte sub-format identifier.
+inline const std::string kPcmSubFormat("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+inline const std::string kFloatSubFormat("\x03\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+inline std::string extensible(uint16_t channels, uint32_t rate, uint16_t bits, const std::string& subFormat) {
+  return pcmFormat(channels, rate, bits, 0xFFFE) + le16(22) + le16(bits) + le32(channels == 1 ? 4 : 3) + subFormat;
+}
+
 inline std::string riffWave(const std::string& chunks) { return chunk("RIFF", "WAVE" + chunks); }
 
 inline std::string wavFile(const std::string& format, const std::string& data) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "host/xfile/document.hpp"
+#include "host/xfile/writer.hpp"
 
 namespace support {
 
@@ -63,6 +66,25 @@ inline host::xfile::Document twoJointModel() {
   set.animations.push_back(a);
   d.animationSets.push_back(set);
   return d;
+}
+
+// A document in every form the writer makes: text, binary with 32- and 64-bit floats, and
+// compressed (in small blocks too, so that blocks refer back into the block before).
+struct WrittenForm {
+  const char* form;
+  std::string bytes;
+};
+inline std::vector<WrittenForm> writtenForms(const host::xfile::Document& d) {
+  using namespace host::xfile;
+  const std::string text = writeText(d), bin = writeBinary(d), bin64 = writeBinary(d, true);
+  return {
+      {"text", text},
+      {"binary 32", bin},
+      {"binary 64", bin64},
+      {"compressed text", compress(text, 100)},
+      {"compressed binary", compress(bin)},
+      {"compressed binary 64", compress(bin64, 64)},
+  };
 }
 
 }  // namespace support

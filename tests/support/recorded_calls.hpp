@@ -1,6 +1,5 @@
-// The calls that the parts not built yet, the sound and music entry points and the room map
-// loader leave in the host trace (facilities "notbuilt", "sound" and "room"), as "Name argument"
-// in call order.
+// The calls that the sound and music entry points and the room map loader leave in the host
+// trace (facilities "sound" and "room"), as "Name argument" in call order.
 #pragma once
 
 #include <string>
@@ -13,7 +12,6 @@ namespace support {
 inline std::vector<std::string> RecordedCalls() {
   std::vector<std::string> calls;
   for (const std::string& line : host::test::traceLog()) {
-    if (line.rfind("notbuilt.", 0) == 0) calls.push_back(line.substr(9));
     if (line.rfind("sound.", 0) == 0) calls.push_back(line.substr(6));
     if (line.rfind("room.", 0) == 0) calls.push_back(line.substr(5));
   }

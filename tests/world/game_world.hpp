@@ -63,7 +63,7 @@ inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 inline Vec3 PosOf(const float p[3]) { return Vec3{p[0], p[1], p[2]}; }
 
-// The calls the parts not built yet recorded, as "Name argument".
+// The calls traced under `facility`, as "Name argument".
 inline std::vector<std::string> TracedCalls(const std::string& facility) {
   std::vector<std::string> calls;
   const std::string prefix = facility + ".";

@@ -38,7 +38,6 @@ my_error::my_error(const std::string& message, const std::string& file, int line
 }
 
 void TransactionError(const std::exception& e, unsigned flags, int maxLogSize, const char* logFile) {
-  bool shown = false;
   try {
     if (flags & 2) {
       using host::ufs::LogFile;
@@ -53,17 +52,12 @@ void TransactionError(const std::exception& e, unsigned flags, int maxLogSize, c
       log->writeText("\n");
       log->close();
     }
-    if (flags & 1) {
-      shown = true;
-      showError("TransactionError", e.what());
-    }
+    if (flags & 1) showError("TransactionError", e.what());
   } catch (const char* failure) {
     showError("TransactionError Internal Error", failure);
   } catch (...) {
     showError("TransactionError Internal Error", "Unknown Exception");
   }
-  // Deliberately still shown when the log could not be written, so the fault is never lost.
-  if ((flags & 1) && !shown) showError("TransactionError", e.what());
 }
 
 void TransactionUnkownError(unsigned flags, int maxLogSize, const char* logFile) {

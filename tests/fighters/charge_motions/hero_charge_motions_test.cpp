@@ -1,6 +1,7 @@
 // The heroine's charge and skill motions: movement windows, the chain check, blows per run,
 // the double attack point, the lunge that lasts until it connects, the effect requests of the
 // skills and the six-phase rush.
+#include <tuple>
 #include <vector>
 
 #include "fighters/hero_charge_motions.hpp"
@@ -91,6 +92,54 @@ TEST_F(ChargeMotionsTest, MovementFollowsTheWindowsOfTheSteppedTime) {
     EXPECT_GT(moved, 1);
     EXPECT_EQ(Hero().chargeCode, 0);
     EXPECT_EQ(Hero().t, 1.0f);
+  }
+}
+
+struct SoundCase {
+  int32_t motion;
+  float start, step;
+  std::vector<std::tuple<float, float, float>> speeds;  // [a, b] add x, in order
+  std::vector<std::pair<float, float>> sounds;
+};
+
+// The swing sound plays on exactly the ticks whose stepped `t` (after the speed changes) lies in
+// one of the motion's sound windows; a window wider than the step fires on several ticks.
+TEST_F(ChargeMotionsTest, TheSwingSoundFollowsItsWindows) {
+  const SoundCase cases[] = {
+      {11, 150.0f, 0.12f, {{-1e9f, 151.0f, -0.04f}, {151.0f, 152.0f, 0.12f}, {152.8f, 153.2f, -0.05f}},
+       {{151.5f, 152.0f}}},
+      {12, 155.0f, 0.12f, {{157.0f, 159.0f, 0.15f}, {158.8f, 159.2f, -0.05f}}, {{157.0f, 157.5f}}},
+      {13, 223.0f, 0.06f, {{224.0f, 227.0f, 0.08f}}, {{224.0f, 224.5f}, {226.0f, 226.5f}}},
+      {14, 165.0f, 0.1f, {{166.5f, 175.0f, 0.36f}}, {{167.0f, 167.5f}}},
+      {15, 179.0f, 0.25f, {}, {{182.0f, 182.5f}, {186.0f, 186.5f}, {190.0f, 190.5f}}},
+      {16, 210.0f, 0.12f, {{212.0f, 213.5f, 0.12f}, {214.0f, 216.0f, 0.05f}}, {{212.5f, 213.0f}}},
+      {17, 160.0f, 0.06f, {{161.0f, 163.0f, 0.12f}}, {{161.0f, 161.5f}}},
+      {18, 195.0f, 0.13f, {{196.0f, 198.0f, 0.08f}, {199.0f, 201.0f, 0.1f}, {200.8f, 201.2f, -0.05f}},
+       {{199.0f, 199.5f}}},
+      {19, 216.0f, 0.06f, {{217.0f, 220.0f, 0.4f}, {220.0f, 223.0f, 0.05f}}, {{219.0f, 219.5f}}},
+      {20, 228.0f, 0.08f, {{229.0f, 231.0f, 0.05f}}, {{229.0f, 229.5f}}},
+      {21, 205.0f, 0.05f, {{206.0f, 208.0f, 0.1f}}, {{206.0f, 206.5f}}},
+      {22, 233.0f, 0.08f, {}, {}},
+      {23, 216.0f, 0.06f, {{217.0f, 220.0f, 0.4f}, {220.0f, 223.0f, 0.05f}}, {{219.0f, 219.5f}}},
+      {24, 180.0f, 0.25f, {}, {{182.0f, 182.5f}, {186.0f, 186.5f}, {190.0f, 190.5f}}},
+  };
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.motion);
+    Start(c.motion, c.start, 0);
+    int played = 0;
+    for (int tick = 1; Hero().state == 11 && tick < 500; ++tick) {
+      float t = Hero().t + c.step;
+      for (const auto& [a, b, x] : c.speeds) {
+        if (a <= t && t <= b) t += x;
+      }
+      bool inside = false;
+      for (const auto& [from, to] : c.sounds) inside |= from <= t && t <= to;
+      host::test::clearTrace();
+      Tick(Hero().attackFrames[0], false);
+      EXPECT_EQ(CountCalls("PlaySoundEffect 2"), inside ? 1 : 0) << "tick " << tick << " t " << t;
+      played += inside;
+    }
+    EXPECT_EQ(played > 0, !c.sounds.empty());
   }
 }
 

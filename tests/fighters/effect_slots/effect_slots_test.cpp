@@ -1,6 +1,5 @@
 // Effect slots: the driver's order, releases, the room reset, the permanent slots and a long run
-// of random requests through the driver. Animators not built yet leave their calls in the
-// "notbuilt" trace; built ones show themselves by the slots they build.
+// of random requests through the driver. Animators show themselves by the slots they build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,16 +15,6 @@ using effect_test::EffectWorld;
 using host::scene::Frame;
 
 using Call = std::pair<std::string, int>;  // animator, fighter (or group, or attack point)
-
-std::vector<Call> StubCalls() {
-  std::vector<Call> calls;
-  for (const std::string& line : host::test::traceLog()) {
-    if (line.rfind("notbuilt.Update", 0) != 0) continue;
-    const size_t space = line.find(' ');
-    calls.emplace_back(line.substr(9, space - 9), std::stoi(line.substr(space + 1)));
-  }
-  return calls;
-}
 
 // The on-request slots and their animators: base slot, animator, how many.
 struct SlotKind {
@@ -92,12 +81,9 @@ TEST_F(EffectSlots, DriverRunsEveryAnimatorInItsFixedOrder) {
   AddFighters();
   for (const SlotKind& k : kOnRequest)
     for (int n = 0; n < k.count; ++n) g_EffectSlots[k.base + n].state = 1;
-  host::test::trace(true, {"notbuilt"});
   UpdateEffects();
   const std::vector<Call> order = DriverOrder();
-  const std::vector<Call> stubs = StubCalls();
-  EXPECT_TRUE(InOrder(stubs, order));
-  // A built animator shows itself by the slot frame it hangs under the scene.
+  // Each animator shows itself by the slot frame it hangs under the scene, in the driver's order.
   std::vector<Call> built;
   for (const Frame& child : g_SceneFrame.children())
     for (const SlotKind& k : kOnRequest)
@@ -106,9 +92,7 @@ TEST_F(EffectSlots, DriverRunsEveryAnimatorInItsFixedOrder) {
   EXPECT_TRUE(InOrder(built, order));
   for (const SlotKind& k : kOnRequest)
     for (int n = 0; n < k.count; ++n) {
-      const Call c{k.animator, n};
-      EXPECT_EQ(std::count(stubs.begin(), stubs.end(), c) + std::count(built.begin(), built.end(), c), 1)
-          << k.animator << " " << n;
+      EXPECT_EQ(std::count(built.begin(), built.end(), Call{k.animator, n}), 1) << k.animator << " " << n;
     }
 }
 
@@ -158,7 +142,6 @@ TEST_F(EffectSlots, ResetFinishesOnRequestSlotsAndLeavesPermanentOnesAlone) {
   const float numberClock = g_EffectSlots[16].elements[0].t;
   const int permanentFrames = 4 * 2 + 4 * 4 + 20 * 4;
   ASSERT_EQ(Frames(), BuiltFrames());
-  host::test::trace(true, {"notbuilt"});
   ResetEffectSlots();
   for (int s = 0; s < kEffectSlotCount; ++s) {
     SCOPED_TRACE(s);

@@ -1,5 +1,6 @@
 // Enemy AI: the decision table, fixed rules and distance bands, the decision timer, the attack
 // sector, the other actions and the practice override.
+#include <sstream>
 #include <vector>
 
 #include "fighters/enemy_ai.hpp"
@@ -33,28 +34,6 @@ class EnemyAiTest : public EnemyWorld {
   Vec3 HeroSeen() { return *Hero().frame.getPosition(Enemy().frame); }
 };
 
-TEST_F(EnemyAiTest, DecisionRowsAreAscendingActionLists) {
-  for (int d = 0; d < 3; ++d)
-    for (int k = 0; k < 5; ++k)
-      for (int b = 0; b < 5; ++b)
-        for (int r = 0; r < 20; ++r) {
-          const int32_t a = EnemyDecisionTable[d][k][b][r];
-          EXPECT_GE(a, 0);
-          EXPECT_LE(a, 10);
-          if (r > 0) {
-            EXPECT_LE(EnemyDecisionTable[d][k][b][r - 1], a) << d << k << b << r;
-          }
-        }
-  using Row = std::vector<int32_t>;
-  auto row = [](int d, int k, int b) {
-    return Row(EnemyDecisionTable[d][k][b], EnemyDecisionTable[d][k][b] + 20);
-  };
-  EXPECT_EQ(row(0, 0, 0), (Row{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 7, 7, 7, 7, 7, 9, 9, 9, 9, 9}));
-  EXPECT_EQ(row(2, 2, 0), (Row{8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}));
-  EXPECT_EQ(row(1, 4, 3), (Row{0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 5, 6, 8, 8, 8, 8, 8, 8, 8}));
-  EXPECT_EQ(row(0, 3, 1), (Row{0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 3, 4, 4, 7, 7, 8, 8, 8, 9}));
-}
-
 struct RuleCase {
   const char* name;
   float distance;  // the heroine straight ahead
@@ -67,6 +46,72 @@ struct RuleCase {
   int fixedAction;  // -1: drawn from the row of `band`
   int band;
 };
+
+// The decision table as the story gives it: per difficulty, AI kind and band, the actions of a
+// row with their number of entries ("a x n"), stored in ascending order of action.
+const char* const kDecisionRows[3][5][5] = {
+    {
+        {"2x10, 7x5, 9x5", "0x10, 2x4, 3x1, 4x1, 7x2, 9x2", "0x5, 1x5, 2x2, 3x2, 4x2, 7x1, 8x1, 9x2",
+         "0x2, 1x10, 2x3, 5x1, 6x1, 8x3", "2x10, 7x5, 9x5"},
+        {"2x10, 7x5, 9x5", "0x5, 2x8, 3x2, 4x2, 7x3", "0x6, 2x4, 3x3, 4x3, 8x2, 9x2",
+         "0x2, 1x6, 2x2, 5x3, 6x3, 8x2, 9x2", "2x10, 7x5, 9x5"},
+        {"2x5, 8x10, 10x5", "0x10, 2x4, 7x2, 8x2, 9x2", "0x5, 1x5, 2x2, 5x1, 6x1, 7x2, 8x2, 9x2",
+         "0x2, 1x10, 2x2, 5x1, 6x1, 8x4", "2x8, 7x4, 8x4, 9x4"},
+        {"2x5, 7x5, 9x5, 10x5", "0x8, 2x2, 3x2, 4x2, 7x2, 8x3, 9x1", "0x5, 1x5, 2x2, 5x1, 6x1, 7x2, 8x2, 9x2",
+         "0x2, 1x10, 2x2, 5x1, 6x1, 8x2, 9x2", "2x8, 7x4, 8x4, 9x4"},
+        {"2x5, 7x5, 8x5, 10x5", "0x10, 2x4, 7x2, 9x4", "0x5, 1x4, 2x3, 5x1, 6x1, 7x1, 8x3, 9x2",
+         "0x2, 1x9, 2x2, 5x1, 6x1, 8x5", "2x8, 7x4, 9x8"},
+    },
+    {
+        {"2x10, 7x5, 9x5", "0x8, 2x3, 3x2, 4x2, 7x3, 9x2", "0x5, 1x4, 2x2, 3x2, 4x2, 7x2, 8x1, 9x2",
+         "0x2, 1x10, 2x3, 5x1, 6x1, 8x3", "2x10, 7x5, 9x5"},
+        {"2x10, 7x5, 9x5", "0x5, 2x6, 3x3, 4x3, 7x3", "0x6, 2x2, 3x3, 4x3, 8x3, 9x3",
+         "0x2, 1x5, 2x2, 5x3, 6x3, 8x3, 9x2", "2x10, 7x5, 9x5"},
+        {"2x5, 8x8, 10x7", "0x9, 2x4, 7x2, 8x3, 9x2", "0x5, 1x4, 2x4, 7x2, 8x3, 9x2",
+         "0x2, 1x10, 2x2, 5x1, 6x1, 8x4", "2x8, 7x4, 8x4, 9x4"},
+        {"2x5, 7x5, 9x5, 10x5", "0x7, 2x2, 3x2, 4x2, 7x2, 8x3, 9x2", "0x5, 1x4, 2x2, 3x1, 4x1, 7x2, 8x3, 9x2",
+         "0x2, 1x9, 2x2, 5x1, 6x1, 8x2, 9x3", "2x8, 7x4, 8x4, 9x4"},
+        {"2x5, 7x8, 10x7", "0x9, 2x4, 7x3, 9x4", "0x5, 1x4, 2x2, 5x1, 6x1, 7x1, 8x4, 9x2",
+         "0x2, 1x7, 2x2, 5x1, 6x1, 8x7", "2x8, 7x4, 9x8"},
+    },
+    {
+        {"2x10, 7x5, 9x5", "0x8, 2x2, 3x2, 4x2, 7x3, 9x3", "0x5, 1x3, 2x2, 3x2, 4x2, 7x2, 8x2, 9x2",
+         "0x2, 1x10, 2x2, 5x1, 6x1, 8x2, 9x2", "2x10, 7x5, 9x5"},
+        {"2x10, 7x5, 9x5", "0x2, 2x6, 3x4, 4x4, 7x4", "0x4, 2x2, 3x4, 4x4, 8x3, 9x3",
+         "0x2, 1x4, 2x2, 5x3, 6x3, 8x3, 9x3", "2x10, 7x5, 9x5"},
+        {"8x10, 10x10", "0x9, 2x3, 7x2, 8x4, 9x2", "0x5, 1x4, 2x3, 7x2, 8x4, 9x2",
+         "0x2, 1x8, 2x2, 5x1, 6x1, 8x3, 9x3", "2x5, 7x5, 8x5, 9x5"},
+        {"7x10, 10x10", "0x5, 2x2, 3x3, 4x3, 7x2, 8x3, 9x2", "0x7, 2x2, 3x2, 4x2, 7x2, 8x3, 9x2",
+         "0x2, 1x8, 2x2, 5x1, 6x1, 8x3, 9x3", "2x5, 7x5, 8x5, 9x5"},
+        {"7x10, 10x10", "0x9, 2x2, 7x5, 9x4", "0x5, 1x4, 2x2, 7x2, 8x3, 9x4",
+         "0x2, 1x7, 5x1, 6x1, 8x7, 9x2", "2x5, 7x5, 9x10"},
+    },
+};
+
+// One row written out: the actions in the order of the cell, each repeated its count.
+std::vector<int32_t> DecisionRow(int difficulty, int aiKind, int band) {
+  std::vector<int32_t> row;
+  std::istringstream cell(kDecisionRows[difficulty][aiKind][band]);
+  int32_t action = 0;
+  int count = 0;
+  char x = 0, comma = 0;
+  while (cell >> action >> x >> count) {
+    row.insert(row.end(), static_cast<size_t>(count), action);
+    cell >> comma;
+  }
+  return row;
+}
+
+TEST_F(EnemyAiTest, EveryDecisionRowIsTheStorysRow) {
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < 5; ++k)
+      for (int b = 0; b < 5; ++b) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << d << ", AI kind " << k << ", band " << b);
+        const std::vector<int32_t> row = DecisionRow(d, k, b);
+        ASSERT_EQ(row.size(), 20u);
+        EXPECT_EQ(std::vector<int32_t>(EnemyDecisionTable[d][k][b], EnemyDecisionTable[d][k][b] + 20), row);
+      }
+}
 
 TEST_F(EnemyAiTest, FixedRulesAndDistanceBandsChooseTheAction) {
   const RuleCase cases[] = {
@@ -108,7 +153,7 @@ TEST_F(EnemyAiTest, FixedRulesAndDistanceBandsChooseTheAction) {
         host::seedRandom(seed);
         ThinkEnemy(1);
         const int d = c.difficulty > 2 ? 2 : c.difficulty;
-        const int expected = c.fixedAction >= 0 ? c.fixedAction : EnemyDecisionTable[d][aiKind][c.band][r];
+        const int expected = c.fixedAction >= 0 ? c.fixedAction : DecisionRow(d, aiKind, c.band)[static_cast<size_t>(r)];
         EXPECT_EQ(g_EnemyAction[1], expected);
         if (c.band == 0) {
           EXPECT_EQ(g_EnemyWasHit[1], 0);

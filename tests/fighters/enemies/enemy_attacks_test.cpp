@@ -201,33 +201,44 @@ TEST_F(EnemyAttacksTest, TimelinesOfTheLongestScripts) {
 
 struct EffectCase {
   int kind, motion;
-  int slot;  // for the enemy in slot 1
+  int slot;         // the slot requested
+  bool plusEnemy;   // + the enemy's own slot
   float from, to;
   float shift;  // windows read before the speed-up: `t` at the end of the tick minus this
 };
 
+// Every enemy slot: the sparks, beam, wave and shot of an enemy follow its slot; the casts of
+// kinds 4 and 7 always request the magic shot of slot 99.
 TEST_F(EnemyAttacksTest, EffectsAreRequestedOnEveryTickOfTheirWindow) {
   const EffectCase cases[] = {
-      {0, 1, kChargeInSlot + 1, 90.8f, 91.0f, 0.0f},
-      {0, 1, kBeamSlot + 1, 92.9f, 93.0f, 0.0f},
-      {1, 1, kChargeInSlot + 1, 90.8f, 91.0f, 0.0f},
-      {1, 1, kThunderWaveSlot + 1, 92.9f, 93.0f, 0.0f},
-      {3, 2, kChargeInSlot + 1, 100.8f, 101.0f, 0.0f},
-      {3, 2, kMagicShotSlot + 1, 105.8f, 106.0f, 0.1f},
-      {4, 2, 99, 103.0f, 103.3f, 0.0f},
-      {7, 1, 99, 93.0f, 93.5f, 0.0f},
+      {0, 1, 49, true, 90.8f, 91.0f, 0.0f},     {0, 1, 74, true, 92.9f, 93.0f, 0.0f},
+      {1, 1, 49, true, 90.8f, 91.0f, 0.0f},     {1, 1, 69, true, 92.9f, 93.0f, 0.0f},
+      {3, 2, 49, true, 100.8f, 101.0f, 0.0f},   {3, 2, 98, true, 105.8f, 106.0f, 0.1f},
+      {4, 2, 99, false, 103.0f, 103.3f, 0.0f},  {7, 1, 99, false, 93.0f, 93.5f, 0.0f},
   };
-  for (const EffectCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " attack " << c.motion << " slot " << c.slot);
-    Character& e = g_Characters[1];
-    const Run run = Play(e, c.kind, c.motion, 0, [](int) { return false; }, {c.slot});
-    std::vector<int> expected;
-    for (int tick = 1; tick < run.endTick; ++tick) {
-      const float t = run.tAfter[tick] - c.shift;
-      if (c.from <= t && t <= c.to) expected.push_back(tick);
+  for (int enemy = 1; enemy <= 3; ++enemy) {
+    Character& e = enemy == 1 ? g_Characters[1] : AddEnemy(enemy, {0.0f, 0.0f, 0.0f});
+    for (const EffectCase& c : cases) {
+      const int slot = c.slot + (c.plusEnemy ? enemy : 0);
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << " attack " << c.motion << " enemy " << enemy);
+      std::vector<int> watched = {slot};
+      const int base = c.plusEnemy ? c.slot : kMagicShotSlot;  // where the slots of other enemies lie
+      for (int other = 1; other <= 3; ++other) {
+        if (base + other != slot) watched.push_back(base + other);
+      }
+      const Run run = Play(e, c.kind, c.motion, 0, [](int) { return false; }, watched);
+      std::vector<int> expected;
+      for (int tick = 1; tick < run.endTick; ++tick) {
+        const float t = run.tAfter[tick] - c.shift;
+        if (c.from <= t && t <= c.to) expected.push_back(tick);
+      }
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(run.requestTicks[0], expected) << "slot " << slot;
+      for (size_t i = 1; i < watched.size(); ++i) {
+        EXPECT_TRUE(run.requestTicks[i].empty()) << "slot " << watched[i];
+      }
     }
-    EXPECT_FALSE(expected.empty());
-    EXPECT_EQ(run.requestTicks[0], expected);
+    e.state = 0;
   }
 }
 

@@ -59,26 +59,15 @@ void expectSame(const Document& a, const Document& b) {
 
 TEST(ModelReader, EveryFormReadsTheSameDocument) {
   const Document d = sample();
-  const std::string text = writeText(d), bin = writeBinary(d), bin64 = writeBinary(d, true);
-  const struct {
-    const char* form;
-    std::string bytes;
-  } forms[] = {
-      {"text", text},
-      {"binary 32", bin},
-      {"binary 64", bin64},
-      {"compressed text", compress(text, 100)},  // many blocks: the dictionary carries over
-      {"compressed binary", compress(bin)},
-      {"compressed binary 64", compress(bin64, 64)},
-  };
+  const std::vector<support::WrittenForm> forms = support::writtenForms(d);
   for (const auto& f : forms) {
     SCOPED_TRACE(f.form);
     ReadResult r = parse(f.bytes);
     ASSERT_EQ(r.status, Status::Ok) << r.error;
     expectSame(d, r.document);
   }
-  EXPECT_EQ(text.substr(0, 16), "xof 0302txt 0032");
-  EXPECT_EQ(compress(bin).substr(8, 4), "bzip");
+  EXPECT_EQ(forms[0].bytes.substr(0, 16), "xof 0302txt 0032");
+  EXPECT_EQ(forms[4].bytes.substr(8, 4), "bzip");
 }
 
 TEST(ModelReader, ReadsWhatOtherExportersWrite) {
@@ -116,6 +105,39 @@ Frame Root {
   EXPECT_EQ(m.faceMaterials, (std::vector<uint32_t>{1, 0, 0}));  // the last index repeats
 }
 
+// Binary files of other writers: a string is followed by its separator as an ordinary 2-byte
+// token, which older writers store as a 4-byte value. Both read, plain and compressed, also where
+// the separator is followed by an integer list.
+TEST(ModelReader, BinaryStringsEndWithEitherFormOfTheirSeparator) {
+  auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  auto u32 = [&](uint32_t v) { return u16(uint16_t(v & 0xFFFF)) + u16(uint16_t(v >> 16)); };
+  auto string = [&](const std::string& s, const std::string& separator) {
+    return u16(2) + u32(uint32_t(s.size())) + s + separator;
+  };
+  const Document d = sample();
+  const std::string written = writeBinary(d);
+  for (const auto& [form, separator] : {std::pair<const char*, std::string>{"token", u16(0x14)},
+                                        std::pair<const char*, std::string>{"4-byte value", u32(0x14)}}) {
+    SCOPED_TRACE(form);
+    std::string bytes = written;
+    const std::string texture = string("obj/tex/a.bmp", "");
+    const size_t at = bytes.find(texture) + texture.size();
+    ASSERT_NE(at, std::string::npos + texture.size());
+    bytes.replace(at, bytes.compare(at, 4, u32(0x14)) == 0 ? 4 : 2, separator);
+    // An object of another writer inside the first frame: a string, its separator, a list.
+    const std::string body = u16(1) + u32(4) + "Body" + u16(0x0a);
+    const size_t frame = bytes.find(body);
+    ASSERT_NE(frame, std::string::npos);
+    bytes.insert(frame + body.size(), u16(1) + u32(6) + "Gadget" + u16(0x0a) + string("x", separator) + u16(6) +
+                                          u32(2) + u32(1) + u32(2) + u16(0x0b));
+    for (const std::string& file : {bytes, compress(bytes, 64)}) {
+      ReadResult r = parse(file);
+      ASSERT_EQ(r.status, Status::Ok) << r.error;
+      expectSame(d, r.document);
+    }
+  }
+}
+
 TEST(ModelReader, MalformedFilesFailCleanly) {
   const std::string good = writeText(support::twoJointModel());
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -132,14 +154,14 @@ TEST(ModelReader, MalformedFilesFailCleanly) {
       {"unknown form", "xof 0302abc 0032Frame {}"},
       {"unknown float size", "xof 0302txt 0016Frame {}"},
       {"vertex count beyond the data", replaced("Mesh ArmBox {\n      4;", "Mesh ArmBox {\n      4000000000;")},
-      {"vertex index out of range", replaced("4,0,1,2,3;", "4,0,1,2,9;")},
-      {"face with two vertices", replaced("4,0,1,2,3;", "2,0,1;")},
+      {"vertex index out of range", replaced("4;0,1,2,3;", "4;0,1,2,9;")},
+      {"face with two vertices", replaced("4;0,1,2,3;", "2;0,1;")},
       {"texture coordinates disagree", replaced("MeshTextureCoords {\n        4;", "MeshTextureCoords {\n        3;")},
-      {"material index out of range", replaced("1,1;\n        0;", "1,1;\n        5;")},
-      {"unknown key type", replaced("AnimationKey {\n      0,2;", "AnimationKey {\n      3,2;")},
-      {"key times not increasing", replaced("10,4;", "0,4;")},
-      {"key with the wrong width", replaced("10,4;", "10,3;")},
-      {"zero rotation", replaced("0.707107;0.707107;0.000000;0.000000;;", "0.0;0.0;0.0;0.0;;")},
+      {"material index out of range", replaced("1;1;\n        0;", "1;1;\n        5;")},
+      {"unknown key type", replaced("AnimationKey {\n      0;2;", "AnimationKey {\n      3;2;")},
+      {"key times not increasing", replaced("10;4;", "0;4;")},
+      {"key with the wrong width", replaced("10;4;", "10;3;")},
+      {"zero rotation", replaced("0.707107,0.707107,0.000000,0.000000;;", "0.0,0.0,0.0,0.0;;")},
       {"unknown material reference", replaced("Material ArmBox_mat", "{ Nothing } Material ArmBox_mat")},
       {"bad number", replaced("0.000000;1.000000;0.000000;", "0.0.0;1.000000;0.000000;")},
       {"unclosed object", good.substr(0, good.size() - 3)},

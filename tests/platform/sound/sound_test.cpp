@@ -61,8 +61,6 @@ TEST_F(GameSound, LoadWaveFailsWithTheMessageOfEachFault) {
       {"missing file", "", nullptr, "ファイルオープンに失敗", false},
       {"not a WAVE form", chunk("RIFF", "AVI " + chunk("fmt ", fmt16)), nullptr, "WAVEファイルとして認識できません", false},
       {"no fmt chunk", riffWave(chunk("data", tone)), nullptr, "FMTチャンクが見つかりません", false},
-      {"fmt longer than the record", riffWave(chunk("fmt ", fmt16 + le16(22) + std::string(22, 'x')) + chunk("data", tone)),
-       nullptr, "FMTチャンクの読み込みに失敗しました", false},
       {"fmt past the end of the file", riffWave("fmt " + le32(16) + fmt16.substr(0, 10)), nullptr,
        "FMTチャンクの読み込みに失敗しました", false},
       {"data before fmt", riffWave(chunk("data", tone) + chunk("fmt ", fmt16)), nullptr, "DATAチャンクがみつかりません", false},
@@ -71,6 +69,12 @@ TEST_F(GameSound, LoadWaveFailsWithTheMessageOfEachFault) {
       {"data size near 4 GiB", riffWave(chunk("fmt ", fmt16) + "data" + le32(0xFFFFFFFE) + tone), nullptr,
        "DATAチャンクの読み込みに失敗しました", false},
       {"not PCM", wavFile(pcmFormat(1, 22050, 4, 0x11), tone), nullptr, "DSOFFBUFFERの作成に失敗しました", true},
+      {"extensible, float samples", wavFile(extensible(1, 22050, 32, kFloatSubFormat), tone), nullptr,
+       "DSOFFBUFFERの作成に失敗しました", true},
+      {"extensible, 24-bit PCM", wavFile(extensible(1, 22050, 24, kPcmSubFormat), tone), nullptr,
+       "DSOFFBUFFERの作成に失敗しました", true},
+      {"extensible record cut short", wavFile(extensible(1, 22050, 16, kPcmSubFormat).substr(0, 30), tone), nullptr,
+       "DSOFFBUFFERの作成に失敗しました", true},
       {"empty data", wavFile(fmt16, ""), nullptr, "DSOFFBUFFERの作成に失敗しました", true},
       {"lock fails", wavFile(fmt16, tone), "sfx.buffer.lock", "DSOFFBUFFERのロックに失敗しました", true},
   };
@@ -90,6 +94,33 @@ TEST_F(GameSound, LoadWaveFailsWithTheMessageOfEachFault) {
     EXPECT_FALSE(slot);
     ShutdownDirectSound();
     std::filesystem::remove("w.wav");
+  }
+}
+
+// "fmt " chunks longer than the 18-byte record, as common audio tools write them: PCM with extra
+// bytes and the extensible form with the PCM sub-format load and play.
+TEST_F(GameSound, LongerFormatChunksOfPcmLoad) {
+  const std::string tone = sine16(22050, 2205, 440);
+  const struct {
+    const char* name;
+    std::string format;
+  } cases[] = {
+      {"PCM with an empty extra size", pcmFormat(1, 22050, 16) + le16(0)},
+      {"PCM with 22 extra bytes", pcmFormat(1, 22050, 16) + le16(22) + std::string(22, 'x')},
+      {"extensible PCM, mono 16-bit", extensible(1, 22050, 16, kPcmSubFormat)},
+      {"extensible PCM, stereo 8-bit", extensible(2, 22050, 8, kPcmSubFormat)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::test::resetAll();
+    ASSERT_TRUE(InitDirectSound({}));
+    dir.write("w.wav", wavFile(c.format, tone));
+    ASSERT_TRUE(LoadWave("w.wav", &g_SoundBuffers[2]));
+    EXPECT_TRUE(Boxes().empty());
+    PlaySoundEffect(2);
+    host::test::advanceAudio(20);
+    EXPECT_TRUE(host::test::soundBufferState(g_SoundBuffers[2])->playing);
+    ShutdownDirectSound();
   }
 }
 

@@ -1,7 +1,8 @@
-// The room grid and the vertex templates.
+// The room grid and the vertex templates, cell by cell and vertex by vertex against literal tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/room_grid.hpp"
@@ -9,57 +10,119 @@
 
 namespace {
 
-TEST(RoomGrid, HoldsEveryRoomOnceAndNoRoomElsewhere) {
-  std::vector<int> seen(56, 0);
-  int empty = 0;
-  for (const auto& row : RoomGrid)
-    for (int8_t cell : row) {
-      if (cell == kNoRoom) {
-        ++empty;
-        continue;
-      }
-      ASSERT_GE(cell, 1);
-      ASSERT_LE(cell, 55);
-      ++seen[cell];
+TEST(RoomGrid, EveryCellHoldsItsRoom) {
+  const int grid[10][11] = {
+      {55, 100, 100, 100, 100, 100, 100, 54, 53, 52, 51},
+      {100, 100, 100, 100, 100, 38, 35, 45, 100, 100, 50},
+      {100, 100, 100, 42, 40, 37, 34, 44, 47, 48, 49},
+      {100, 100, 100, 41, 39, 36, 33, 43, 46, 32, 100},
+      {17, 16, 100, 11, 10, 25, 22, 28, 100, 31, 100},
+      {15, 14, 13, 12, 9, 24, 21, 27, 29, 30, 100},
+      {19, 18, 6, 7, 8, 23, 20, 26, 100, 100, 100},
+      {100, 100, 5, 100, 100, 100, 100, 100, 100, 100, 100},
+      {100, 100, 4, 100, 100, 100, 100, 100, 100, 100, 100},
+      {1, 2, 3, 100, 100, 100, 100, 100, 100, 100, 100},
+  };
+  ASSERT_EQ(kGridRows, 10);
+  ASSERT_EQ(kGridColumns, 11);
+  EXPECT_EQ(kNoRoom, 100);
+  for (int row = 0; row < 10; ++row)
+    for (int column = 0; column < 11; ++column) {
+      EXPECT_EQ(RoomGrid[row][column], grid[row][column]) << "row " << row << ", column " << column;
     }
-  EXPECT_EQ(empty, 55);
-  for (int room = 1; room <= 55; ++room) EXPECT_EQ(seen[room], 1) << "room " << room;
   const int8_t* cells = &RoomGrid[0][0];
-  EXPECT_EQ(cells[99], 1);   // row 9, column 0
+  EXPECT_EQ(cells[99], 1);  // row 9, column 0
   EXPECT_EQ(cells[0], 55);
 }
 
-bool Same(const Vertex& a, const Vertex& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.nx == b.nx &&
-         a.ny == b.ny && a.nz == b.nz;
+// A vertex as the tables list it: position and texture coordinates (the normal is always +z).
+struct V {
+  float x, y, z, u, v;
+};
+
+void ExpectVertices(const std::string& name, const Vertex* got, const std::vector<V>& want) {
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(name + " vertex " + std::to_string(i));
+    const Vertex& g = got[i];
+    const V& w = want[i];
+    EXPECT_EQ(g.x, w.x);
+    EXPECT_EQ(g.y, w.y);
+    EXPECT_EQ(g.z, w.z);
+    EXPECT_EQ(g.nx, 0.0f);
+    EXPECT_EQ(g.ny, 0.0f);
+    EXPECT_EQ(g.nz, 1.0f);
+    EXPECT_EQ(g.u, w.u);
+    EXPECT_EQ(g.v, w.v);
+  }
 }
 
-TEST(VertexTemplates, ShapesCloseAndFaceForward) {
-  // The ribbon's top row is a full width, like every other row.
-  EXPECT_EQ(RibbonPositions[20].x, -0.5f);
-  EXPECT_EQ(RibbonPositions[20].y, 5.0f);
-  EXPECT_EQ(RibbonPositions[21].x, 0.5f);
-  EXPECT_EQ(RibbonVerts[21].y, 5.0f);
-  for (int i = 0; i < 22; ++i) {
-    EXPECT_EQ(RibbonVerts[i].x, RibbonPositions[i].x) << i;
-    EXPECT_EQ(RibbonBandVerts[i].y, RibbonPositions[i].y) << i;
+std::vector<V> Square(float h) {
+  return {{h, h, 0, 0.98f, 0.02f}, {h, -h, 0, 0.98f, 0.98f}, {-h, h, 0, 0.02f, 0.02f}, {-h, -h, 0, 0.02f, 0.98f}};
+}
+
+TEST(VertexTemplates, SquaresGroundQuadTriangleAndCross) {
+  const struct {
+    const char* name;
+    const Vertex* got;
+    std::vector<V> want;
+  } cases[] = {
+      {"SquareVerts005", SquareVerts005, Square(0.05f)},
+      {"SquareVerts02", SquareVerts02, Square(0.2f)},
+      {"SquareVerts04", SquareVerts04, Square(0.4f)},
+      {"SquareVerts07", SquareVerts07, Square(0.7f)},
+      {"SquareVerts10", SquareVerts10, Square(1.0f)},
+      {"SquareVerts15", SquareVerts15, Square(1.5f)},
+      {"GroundQuadVerts",
+       GroundQuadVerts,
+       {{1, 0, 1, 0.98f, 0.02f}, {1, 0, -1, 0.98f, 0.98f}, {-1, 0, 1, 0.02f, 0.02f}, {-1, 0, -1, 0.02f, 0.98f}}},
+      {"TriangleVerts", TriangleVerts, {{0, 0.2f, 0, 0.5f, 0.02f}, {0.1f, -0.2f, 0, 0.98f, 0.98f}, {-0.1f, -0.3f, 0, 0.02f, 0.98f}}},
+      {"CrossVerts04",
+       CrossVerts04,
+       {{0.4f, 0.4f, 0, 0.01f, 0.01f},  {0.4f, 0, 0, 0.01f, 0.98f},    {0, 0.4f, 0, 0.98f, 0.01f},
+        {0, 0, 0, 0.98f, 0.98f},        {0.4f, 0, 0, 0.01f, 0.98f},    {0.4f, -0.4f, 0, 0.01f, 0.01f},
+        {0, 0, 0, 0.98f, 0.98f},        {0, -0.4f, 0, 0.98f, 0.01f},   {0, 0.4f, 0, 0.98f, 0.01f},
+        {0, 0, 0, 0.98f, 0.98f},        {-0.4f, 0.4f, 0, 0.01f, 0.01f}, {-0.4f, 0, 0, 0.01f, 0.98f},
+        {0, 0, 0, 0.98f, 0.98f},        {0, -0.4f, 0, 0.98f, 0.01f},   {-0.4f, 0, 0, 0.01f, 0.98f},
+        {-0.4f, -0.4f, 0, 0.01f, 0.01f}}},
+  };
+  for (const auto& c : cases) ExpectVertices(c.name, c.got, c.want);
+}
+
+TEST(VertexTemplates, RibbonRowsAndBands) {
+  // Row k at height 0.5 k: left vertex 2k, right vertex 2k + 1.
+  const float rowV[11] = {0.98f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.02f};
+  const float bandV[4] = {0.98f, 0.5f, 0.02f, 0.5f};
+  const float heights[11] = {0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5};
+  std::vector<V> ribbon, bands;
+  for (int k = 0; k < 11; ++k) {
+    ribbon.push_back({-0.5f, heights[k], 0, 0.98f, rowV[k]});
+    ribbon.push_back({0.5f, heights[k], 0, 0.02f, rowV[k]});
+    bands.push_back({-0.5f, heights[k], 0, 0.98f, bandV[k % 4]});
+    bands.push_back({0.5f, heights[k], 0, 0.02f, bandV[k % 4]});
   }
-  EXPECT_EQ(RibbonVerts[2].v, 0.9f);
-  EXPECT_EQ(RibbonVerts[20].v, 0.02f);
-  EXPECT_EQ(RibbonBandVerts[6].v, 0.5f);  // row 3
-  EXPECT_EQ(RibbonBandVerts[8].v, 0.98f); // row 4
-  // Both rings of the cone close.
-  EXPECT_TRUE(Same(ConeVerts[24], ConeVerts[0]));
-  EXPECT_TRUE(Same(ConeVerts[25], ConeVerts[1]));
-  EXPECT_EQ(TriangleVerts[2].y, -0.3f);
-  EXPECT_EQ(SquareVerts15[1].x, 1.5f);
-  EXPECT_EQ(SquareVerts15[1].y, -1.5f);
-  EXPECT_EQ(SquareVerts005[2].u, 0.02f);  // mirrored in x
-  for (const Vertex* t : {SquareVerts005, SquareVerts02, SquareVerts04, SquareVerts07, SquareVerts10,
-                          SquareVerts15, GroundQuadVerts})
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(t[i].nz, 1.0f);
-  for (const Vertex& v : CrossVerts04) EXPECT_EQ(v.nz, 1.0f);
-  for (const Vertex& v : ConeVerts) EXPECT_EQ(v.nz, 1.0f);
+  ExpectVertices("RibbonVerts", RibbonVerts, ribbon);
+  ExpectVertices("RibbonBandVerts", RibbonBandVerts, bands);
+  for (int i = 0; i < 22; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(RibbonPositions[i].x, ribbon[static_cast<size_t>(i)].x);
+    EXPECT_EQ(RibbonPositions[i].y, ribbon[static_cast<size_t>(i)].y);
+    EXPECT_EQ(RibbonPositions[i].z, 0.0f);
+  }
+}
+
+TEST(VertexTemplates, ConeRingsCloseAtPairTwelve) {
+  const std::vector<V> cone = {
+      {0.86f, 1, -0.5f, 0.98f, 0.02f},  {0.43f, 0, -0.25f, 0.98f, 0.98f}, {0.5f, 1, -0.86f, 0.5f, 0.02f},
+      {0.25f, 0, -0.43f, 0.5f, 0.98f},  {0, 1, -1, 0.02f, 0.02f},         {0, 0, -0.5f, 0.02f, 0.98f},
+      {-0.5f, 1, -0.86f, 0.5f, 0.02f},  {-0.25f, 0, -0.43f, 0.5f, 0.98f}, {-0.86f, 1, -0.5f, 0.98f, 0.02f},
+      {-0.43f, 0, -0.25f, 0.98f, 0.98f}, {-1, 1, 0, 0.5f, 0.02f},         {-0.5f, 0, 0, 0.5f, 0.98f},
+      {-0.86f, 1, 0.5f, 0.02f, 0.02f},  {-0.43f, 0, 0.25f, 0.02f, 0.98f}, {-0.5f, 1, 0.86f, 0.5f, 0.02f},
+      {-0.25f, 0, 0.43f, 0.5f, 0.98f},  {0, 1, 1, 0.98f, 0.02f},          {0, 0, 0.5f, 0.98f, 0.98f},
+      {0.5f, 1, 0.86f, 0.5f, 0.02f},    {0.25f, 0, 0.43f, 0.5f, 0.98f},   {0.86f, 1, 0.5f, 0.02f, 0.02f},
+      {0.43f, 0, 0.25f, 0.02f, 0.98f},  {1, 1, 0, 0.5f, 0.02f},           {0.5f, 0, 0, 0.5f, 0.98f},
+      {0.86f, 1, -0.5f, 0.98f, 0.02f},  {0.43f, 0, -0.25f, 0.98f, 0.98f},
+  };
+  ExpectVertices("ConeVerts", ConeVerts, cone);
 }
 
 }  // namespace

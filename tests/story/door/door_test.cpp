@@ -58,10 +58,8 @@ TEST_F(DoorScene, AMissingDoorModelStillRunsTheSequenceToItsEnd) {
 }
 
 TEST_F(DoorScene, StepsFadeInSoundOpenAndFadeOutThenPlayResumes) {
-  const bool timedFade = FadeTakesTime();
   ASSERT_TRUE(StartDoorScene(0));
-  const int fadeTicks = timedFade ? 65 : 1;
-  EXPECT_EQ(TicksUntil([] { return g_DoorStep == 1; }), fadeTicks);
+  EXPECT_EQ(TicksUntil([] { return g_DoorStep == 1; }), 65);  // the fade-in
   EXPECT_EQ(g_DoorActive, 1);
   EXPECT_TRUE(Sounds().empty());
   EXPECT_EQ(TicksUntil([] { return g_DoorStep == 2; }), 1);
@@ -72,10 +70,8 @@ TEST_F(DoorScene, StepsFadeInSoundOpenAndFadeOutThenPlayResumes) {
   EXPECT_EQ(TicksUntil([] { return g_DoorStep == 3; }), opening);
   host::test::setClock(777);
   const int closing = TicksUntil([] { return g_Scene != 6; });
-  EXPECT_EQ(closing, fadeTicks);
-  if (timedFade) {
-    EXPECT_FLOAT_EQ(g_EventTime, 0.0f);
-  }
+  EXPECT_EQ(closing, 65);  // the fade-out
+  EXPECT_FLOAT_EQ(g_EventTime, 0.0f);
   EXPECT_EQ(g_Scene, 1);
   EXPECT_EQ(g_PlayState, 3);
   EXPECT_EQ(g_DoorStep, 0);
@@ -87,7 +83,6 @@ TEST_F(DoorScene, StepsFadeInSoundOpenAndFadeOutThenPlayResumes) {
 }
 
 TEST_F(DoorScene, TheTimeStopsAtEightWhileTheScreenFadesOut) {
-  if (!FadeTakesTime()) GTEST_SKIP() << "needs a fade that takes time";
   ASSERT_TRUE(StartDoorScene(0));
   TicksUntil([] { return g_DoorStep == 3; });
   float last = 0;

@@ -1,7 +1,7 @@
 // A headless stage for the event scene: the generated event sets in a temporary current folder,
 // the scene skeleton (scene, world, camera-target and camera frames), the heroine's frame, the
 // map root and radar frame, a back buffer and a primary surface, and every event global back at
-// its start value. Sound and music calls and the calls into parts not built yet are traced.
+// its start value. Sound and music calls and the room map loads are traced.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,16 +32,6 @@
 namespace event_test {
 
 using host::scene::Frame;
-
-// Whether a fade runs over several calls (a stand-in may complete it at once). Leaves no fade.
-inline bool FadeTakesTime() {
-  g_FadeActive = g_FadeLevel = 0;
-  Fade(0, 1);
-  const bool takesTime = Fade(0, 1) != 100;
-  g_FadeActive = g_FadeLevel = 0;
-  g_HudQuads[19] = HudQuad{};
-  return takesTime;
-}
 
 // Position of a frame relative to the scene frame.
 inline host::scene::Vec3 Where(const Frame& f) {
@@ -96,7 +86,7 @@ class EventStage : public ::testing::Test {
     g_BackBuffer = *g_DirectDraw.createOffscreen(g_ScreenWidth, g_ScreenHeight, host::MemoryHint::System);
     g_PrimarySurface = *g_DirectDraw.createOffscreen(g_ScreenWidth, g_ScreenHeight, host::MemoryHint::System);
 
-    host::test::trace(true, {"notbuilt", "sound", "room"});
+    host::test::trace(true, {"sound", "room"});
     host::test::clearTrace();
   }
 

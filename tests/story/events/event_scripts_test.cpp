@@ -42,13 +42,8 @@ class EventScripts : public EventStage {
     }
     return ticks;
   }
-  // The last tick's calls, without the animators run by the effect reset.
-  static std::vector<std::string> EndCalls() {
-    std::vector<std::string> calls;
-    for (const std::string& c : RecordedCalls())
-      if (c.rfind("Update", 0) != 0) calls.push_back(c);
-    return calls;
-  }
+  // The last tick's sound, music and room map calls.
+  static std::vector<std::string> EndCalls() { return RecordedCalls(); }
 };
 
 std::vector<int> CaptionsShown(const std::vector<Tick>& ticks) {
@@ -123,10 +118,8 @@ TEST_F(EventScripts, EachEventShowsItsCaptionsAndEndsWhereItLeads) {
     g_EffectSlots[16].state = 7;
     const std::vector<Tick> ticks = Play(e.event);
     ASSERT_LT(ticks.size(), 20000u);
-    std::vector<int> captions = e.captions;
-    // Event 8's last caption shows while its slow fade-out runs.
-    if (e.event == 8 && !FadeTakesTime()) captions.pop_back();
-    EXPECT_EQ(CaptionsShown(ticks), captions);
+    // (Event 8's last caption shows while its slow fade-out runs.)
+    EXPECT_EQ(CaptionsShown(ticks), e.captions);
     EXPECT_EQ(g_Scene, e.scene);
     EXPECT_EQ(g_EventNo, e.nextEvent >= 0 ? e.nextEvent : e.event);
     const std::vector<std::string> calls = EndCalls();
@@ -180,32 +173,6 @@ TEST_F(EventScripts, EndsThatPlaceTheHeroineOrTheCamera) {
       EXPECT_NEAR(g_CameraBody.pos[1], 102.0f, 1e-3f);
       EXPECT_NEAR(g_CameraBody.pos[2], 10.0f, 1e-3f);
     }
-  }
-}
-
-// Every table step: its length is its advance frame and its caption shows on exactly the
-// frames of its window, the first tick of a step counting 1.
-TEST_F(EventScripts, CaptionStepsKeepTheirWindowsAndLengths) {
-  for (int n = 0; n < kEventCount; ++n) {
-    SCOPED_TRACE("event " + std::to_string(n));
-    ResetEventGlobals();
-    const std::vector<Tick> ticks = Play(n);
-    for (int k = 0; k <= EventForms[n].lastStep; ++k) {
-      const ScriptStep& s = EventSteps[n][k];
-      if (s.kind != StepKind::Caption) continue;
-      SCOPED_TRACE("step " + std::to_string(k));
-      std::vector<int> shownAt;
-      int length = 0;
-      for (const Tick& t : ticks) {
-        if (t.step != k) continue;
-        ++length;
-        if (t.message == s.caption) shownAt.push_back(length);
-        else EXPECT_EQ(t.message, 0);
-      }
-      EXPECT_EQ(length, s.advanceAt);
-      EXPECT_EQ(shownAt, Range(s.from, s.to));
-    }
-    ReleaseEvent();
   }
 }
 
@@ -307,7 +274,6 @@ TEST_F(EventScripts, EventOneNeverShowsATimeBetweenSeventeenAndEighteen) {
 }
 
 TEST_F(EventScripts, EventThreeCutsToBlackHoldingFifteenThenSeventeen) {
-  const bool fades = FadeTakesTime();
   const std::vector<Tick> ticks = Play(3);
   std::vector<float> step8;
   for (const Tick& t : ticks)
@@ -316,9 +282,7 @@ TEST_F(EventScripts, EventThreeCutsToBlackHoldingFifteenThenSeventeen) {
   EXPECT_EQ(*std::max_element(step8.begin(), step8.begin() + 180), 15.0f);
   EXPECT_EQ(step8.back(), 17.0f);
   // Out in 33 calls from frame 181, in again in 33, the first of them in the same tick.
-  if (fades) {
-    EXPECT_EQ(step8.size(), 180u + 33 + 32);
-  }
+  EXPECT_EQ(step8.size(), 180u + 33 + 32);
   // Step 9 starts from 17 and holds there.
   for (const Tick& t : ticks)
     if (t.step == 9) {

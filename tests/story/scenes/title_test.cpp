@@ -47,14 +47,6 @@ struct Title : SceneTest {
   }
   // Runs the title up to its menu and returns the frames it took.
   int ToMenu() { return RunUntil(RunTitleScene, [] { return g_TitleStep == 2; }); }
-  // The calls into the rest of the game that start a game, in order.
-  static std::vector<std::string> StartCalls() {
-    std::vector<std::string> out;
-    for (const std::string& c : Traced("notbuilt"))
-      if (c.rfind("CreateGameResources", 0) == 0)
-        out.push_back(c);
-    return out;
-  }
 };
 
 TEST_F(Title, LoadsItsPicturesThenPlaysTheLogosForTheirFramesIntoTheTitlePicture) {
@@ -185,7 +177,7 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     g_TitleState.resourcesCreated = true;  // as on a later start of the run
     g_Scene = 0;
     ASSERT_GT(ToMenu(), 0);
-    host::test::trace(true, {"notbuilt", "sound"});
+    host::test::trace(true, {"sound"});
     host::test::clearTrace();
     Hold(c.before);
     RunTitleScene();
@@ -206,8 +198,11 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     const uint32_t now = host::test::peekClock();
     EXPECT_LE(now - static_cast<uint32_t>(g_LastTick), 2u);
     const std::vector<std::string> sounds = Traced("sound");
+    // The resources of the run exist already: creating them again here, without the game's data,
+    // would fail with the scene's box.
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), host::cp932ToUtf8("シーンの作成に失敗しました。|警告")), 0);
     if (c.practice == 0) {
-      EXPECT_TRUE(StartCalls().empty());
       EXPECT_EQ(g_EventNo, 0);
       ReleaseEvent();
       EXPECT_EQ(g_RoomMesh.faceCount(), 1) << "room 1's map is loaded";
@@ -215,7 +210,6 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
       EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlayMusicTransition 1"), 0);
     } else {
       // The practice room entered: its map is loaded.
-      EXPECT_TRUE(StartCalls().empty());
       EXPECT_EQ(g_RoomMesh.faceCount(), 2) << "the practice room's map is loaded";
       EXPECT_EQ(g_PlayState, 3);
       EXPECT_EQ(g_CurrentCell, 0);
@@ -232,14 +226,12 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
 
 
 TEST_F(Title, GameResourcesAreCreatedOnTheFirstStartOfTheRunOnly) {
-  // One attempt, whether it succeeds or (without a graphics device here) fails and ends the run.
+  // Each attempt fails here, without the game's data, and ends the run with its box.
   auto attempts = [] {
     int n = 0;
-    for (const std::string& c : Traced("notbuilt")) n += c == "CreateGameResources 0";
     for (const std::string& b : Boxes()) n += b == host::cp932ToUtf8("シーンの作成に失敗しました。|警告");
     return n;
   };
-  host::test::trace(true, {"notbuilt"});
   for (int run = 0; run < 2; ++run) {
     g_Scene = 0;
     Hold(kInputX);

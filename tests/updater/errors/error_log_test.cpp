@@ -83,7 +83,7 @@ TEST_F(ErrorLog, SizeLimitEmptiesOnlyALargerLog) {
   EXPECT_EQ(dir.read("ErrorLog.txt").size(), 5000 + entry.size());
 }
 
-TEST_F(ErrorLog, LogThatCannotBeOpenedIsReportedAndTheFaultStillShown) {
+TEST_F(ErrorLog, ALogThatCannotBeOpenedIsReportedInTheInternalErrorBoxAlone) {
   struct Case {
     const char* what;
     void (*prepare)(const support::TempDir&);
@@ -100,15 +100,13 @@ TEST_F(ErrorLog, LogThatCannotBeOpenedIsReportedAndTheFaultStillShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     support::TempDir d;
-    host::ui::test::useScript({"ok", "ok"});
+    host::ui::test::useScript({"ok"});
     c.prepare(d);
     TransactionError(my_error("broken", "CINI.cpp", 42), 3, 1024, "ErrorLog.txt");
     const auto& t = host::ui::test::transcript();
-    ASSERT_EQ(t.size(), 2u);
+    ASSERT_EQ(t.size(), 1u);  // the fault's own box is not shown
     EXPECT_EQ(t[0].caption, "TransactionError Internal Error");
     EXPECT_EQ(t[0].text, "ErrorLogOut LogFile Open Faild");
-    EXPECT_EQ(t[1].caption, "TransactionError");
-    EXPECT_EQ(t[1].text, kReport);
     if (d.exists("precious")) {
       EXPECT_EQ(d.read("precious"), std::string(2000, 'p'));
     }

@@ -122,6 +122,27 @@ TEST(Scan, QueuesMissingFoldersParentsFirstAndCountsFiles) {
   EXPECT_EQ(patch.fileCount, 3u);
 }
 
+// On a case-insensitive mount an installed `obj` answers for a source `Obj` while the
+// installation's map lists it only under its own name. Here a failed listing of the installation
+// makes its map lack a folder and a file that stand there: the folder is queued (creating an
+// existing folder is no failure) and the file is counted for copying over.
+TEST(Scan, EntriesAtTheTargetThatItsMapLacksAreJudgedByTheirKind) {
+  support::PatchTree tree;
+  tree.data("sub/deep/b.txt", "new");
+  tree.installed("sub/deep/b.txt", "old");
+  CUpdatePatch patch(nullptr);
+  patch.targetTree = host::ufs::openTree(tree.app);
+  patch.targetFolder = patch.targetTree->path() + "/";
+  patch.GetSourceFolder();
+  host::test::injectFailure("ufs.list", host::test::When::Nth, 2);  // the installation's sub/
+  EXPECT_NO_THROW(patch.ScanFolders(true));
+  EXPECT_EQ(patch.foldersToCreate, (std::list<std::string>{"sub/deep"}));
+  host::test::injectFailure("ufs.list", host::test::When::Nth, 3);  // the installation's sub/deep/
+  EXPECT_NO_THROW(patch.ScanFolders(false));
+  EXPECT_EQ(patch.fileCount, 1u);
+  host::test::clearFailures();
+}
+
 TEST(Scan, RefusalsBeforeAnythingIsWritten) {
   struct Case {
     const char* what;

@@ -74,7 +74,7 @@ class Collision : public ::testing::Test {
       c.gravity = 2.5f;
       c.frame = api.createFrame(g_SceneFrame);
     }
-    host::test::trace(true, {"notbuilt", "sound"});
+    host::test::trace(true, {"sound"});
   }
   void TearDown() override {
     FreeFaceList(&g_MapFaces);

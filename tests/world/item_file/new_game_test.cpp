@@ -1,4 +1,4 @@
-// A new game: the resets and the item file read, with the calls it makes to parts not built here.
+// A new game: the resets and the item file read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,15 +21,6 @@
 #include "world/rooms.hpp"
 
 namespace {
-
-// Calls into parts not built here, without the effect animators that the room reset runs.
-std::vector<std::string> NotBuiltCalls() {
-  std::vector<std::string> calls;
-  for (const std::string& line : host::test::traceLog())
-    if (line.rfind("notbuilt.", 0) == 0 && line.rfind("notbuilt.Update", 0) != 0) calls.push_back(line.substr(9));
-  return calls;
-}
-
 
 // Leaves every value StartNewGame resets at something else.
 void Dirty() {
@@ -57,7 +48,6 @@ class NewGame : public ::testing::Test {
     ResetCharacters();
     g_ItemData = ItemData{};
     g_ItemFileProtected = false;
-    host::test::trace(true, {"notbuilt"});
   }
   support::TempDir dir;
 };
@@ -71,7 +61,6 @@ TEST_F(NewGame, ResetsEveryPieceOfRunStateAndReadsTheItemFile) {
   Dirty();
   StartNewGame();
 
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
   EXPECT_TRUE(dir.exists("combo/combo3.dat"));  // the combo files were read (created empty)
   const Character& hero = g_Characters[0];
   EXPECT_EQ(hero.maxHp, 100);
@@ -112,7 +101,6 @@ TEST_F(NewGame, AFailedReadStopsBeforeTheComboFiles) {
   dir.makeFolder("combo");
   Dirty();
   StartNewGame();  // no dat folder
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
   EXPECT_FALSE(dir.exists("combo/combo1.dat"));
   EXPECT_EQ(g_SelectedCombo, 0);  // reset before the read, and not taken from the block
   EXPECT_EQ(host::test::messageBoxes().size(), 1u);

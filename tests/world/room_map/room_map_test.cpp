@@ -169,10 +169,16 @@ TEST_F(RoomMap, AMissingFileStopsTheLoadThereAndALaterRoomStillLoads) {
   EXPECT_TRUE(Carries(g_MapRoot, g_RoomMesh));
 }
 
-TEST_F(RoomMap, AMissingCompassFailsTheFrames) {
+// The compass's load result is not the frames' result: without its file the radar carries an
+// empty compass mesh and the game goes on.
+TEST_F(RoomMap, AMissingCompassLeavesAnEmptyCompassOnTheRadar) {
   g_Options.lightmap = 1;
   ASSERT_EQ(std::remove("obj/map/compass"), 0);
-  EXPECT_FALSE(CreateMapFrames());
+  EXPECT_TRUE(CreateMapFrames());
+  ASSERT_TRUE(g_CompassMesh);
+  EXPECT_TRUE(Carries(g_RadarFrame, g_CompassMesh));
+  EXPECT_EQ(g_CompassMesh.faceCount(), 0);
+  EXPECT_TRUE(LoadRoomMap(0));
 }
 
 }  // namespace

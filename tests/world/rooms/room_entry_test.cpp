@@ -28,9 +28,12 @@ TEST_F(RoomWorld, EnteringARoomRunsItsStepsInOrder) {
   g_Options.shadowtype = 2;
   g_Shadows[0].frame = api.createFrame(g_WorldFrame);
 
+  g_Scene = 1;
   EnterRoom();
 
-  EXPECT_THAT(CallsOf({"StartEvent", "PlayMusic", "StartDoorScene"}), ElementsAre("PlayMusicTransition 5"));
+  // The map is loaded before the music; no event and no door scene take the room over.
+  EXPECT_THAT(RecordedCalls(), ElementsAre("LoadRoomMap 2", "PlayMusicTransition 5"));
+  EXPECT_EQ(g_Scene, 1);
   // The model shadows were placed once she stood in the room.
   EXPECT_THAT(FramePos(g_Shadows[0].frame), IsNear(-13.0f, Hero().floorPoint[1] + 0.01f, 0.0f));
   host::scene::release(g_Shadows[0].frame);

@@ -90,14 +90,12 @@ inline std::vector<std::string> Enemies() {
   return out;
 }
 
-// Calls recorded by the parts not built yet and the sound calls, as "Name argument", without
-// the effect animators that every room reset runs.
+// The sound and music calls and the room map loads, as "Name argument", in call order.
 inline std::vector<std::string> RecordedCalls() {
   std::vector<std::string> calls;
   for (const std::string& line : host::test::traceLog()) {
-    if (line.rfind("notbuilt.Update", 0) == 0 && line.find("Effect") != std::string::npos) continue;
-    if (line.rfind("notbuilt.", 0) == 0) calls.push_back(line.substr(9));
     if (line.rfind("sound.", 0) == 0) calls.push_back(line.substr(6));
+    if (line.rfind("room.", 0) == 0) calls.push_back(line.substr(5));
   }
   return calls;
 }
@@ -133,7 +131,7 @@ class RoomWorld : public ::testing::Test {
     hero.radius = 0.4f;
     hero.active = 1;
     for (Frame& f : g_Pickups.frame) f = api.createFrame(g_WorldFrame);
-    host::test::trace(true, {"notbuilt", "sound"});
+    host::test::trace(true, {"sound", "room"});
     host::test::clearTrace();
   }
   void TearDown() override {
