@@ -31,8 +31,20 @@ bool busy(const SurfaceObj& o) { return o.locked || o.textOpen; }
 
 }  // namespace
 
+void SurfaceObj::noteChange(const Rect& r) {
+  if (changed.left >= changed.right || changed.top >= changed.bottom) {
+    changed = r;
+  } else {
+    changed = Rect{std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
+                   std::max(changed.bottom, r.bottom)};
+  }
+  uniform = false;
+  ++cpuVersion;
+}
+
 // Hidden references go quietly: a release trace shows only the callers' own releases.
 SurfaceObj::~SurfaceObj() {
+  beforePixelsChange(this);
   surfaces().release(backBuffer.handle());
   surfaces().release(zBuffer.handle());
 }
@@ -118,6 +130,7 @@ std::optional<LockedPixels> Surface::lock() {
   if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
   if (detail::shouldFail("display.lock")) return std::nullopt;
   beforeCpuAccess(*this);
+  beforePixelsChange(o);
   o->locked = true;
   return LockedPixels{o->pixels.data(), o->pitchPixels * 2};
 }
@@ -127,7 +140,7 @@ Status Surface::unlock() {
   if (!o) return Status::InvalidObject;
   if (!o->locked) return Status::Failed;
   o->locked = false;
-  ++o->cpuVersion;
+  o->noteChange(Rect{0, 0, o->width, o->height});
   return Status::Ok;
 }
 
@@ -149,10 +162,11 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   if (!dr || !sr) return Status::InvalidArgument;
   beforeCpuAccess(src);
   if (!(src == *this)) beforeCpuAccess(*this);
+  if (!presentsChanges(*this)) beforePixelsChange(d);
 
   const int dw = dr->width(), dh = dr->height(), sw = sr->width(), sh = sr->height();
   // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
-  std::vector<uint16_t> copy;
+  static std::vector<uint16_t> copy;  // kept between blits: no allocation once grown
   const uint16_t* from = s->pixels.data();
   int fromPitch = s->pitchPixels;
   int fromLeft = sr->left, fromTop = sr->top;
@@ -166,17 +180,60 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   }
   const bool keyed = (flags & BlitKeySource) && s->colorKey;
   const uint16_t key = s->colorKey.value_or(0);
+  // Destination pixel x takes source pixel x*sw/dw (rounded down). Unscaled spans are copied;
+  // scaled ones step the source column by the whole and fractional parts of sw/dw.
+  auto span = [&](const uint16_t* srow, uint16_t* drow, int x0, int x1) {
+    if (sw == dw) {
+      std::copy_n(srow + x0, x1 - x0, drow + x0);
+      return;
+    }
+    const int64_t start = static_cast<int64_t>(x0) * sw;
+    int sx = static_cast<int>(start / dw), part = static_cast<int>(start % dw);
+    const int stepWhole = sw / dw, stepPart = sw % dw;
+    for (int x = x0; x < x1; ++x) {
+      drow[x] = srow[sx];
+      sx += stepWhole;
+      part += stepPart;
+      if (part >= dw) {
+        part -= dw;
+        ++sx;
+      }
+    }
+  };
+  // With the key, each source row is cut once into its runs of unkeyed pixels; a run [a, b)
+  // covers the destination columns whose source lies in it: ceil(a*dw/sw) up to ceil(b*dw/sw).
+  static std::vector<std::pair<int, int>> runs;  // destination column ranges, reused
+  auto ceilDiv = [](int64_t n, int64_t m) { return static_cast<int>((n + m - 1) / m); };
+  int previousSy = -1;
   for (int y = 0; y < dh; ++y) {
     const int sy = fromTop + static_cast<int>(static_cast<int64_t>(y) * sh / dh);
-    const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch;
+    const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
     uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
-    for (int x = 0; x < dw; ++x) {
-      const uint16_t p = srow[fromLeft + static_cast<int>(static_cast<int64_t>(x) * sw / dw)];
-      if (keyed && p == key) continue;
-      drow[x] = p;
+    if (!keyed) {
+      if (sy == previousSy)
+        std::copy_n(drow - d->pitchPixels, dw, drow);  // a stretched row repeats the one above it
+      else
+        span(srow, drow, 0, dw);
+      previousSy = sy;
+      continue;
     }
+    if (sy != previousSy) {
+      runs.clear();
+      for (int a = 0; a < sw;) {
+        while (a < sw && srow[a] == key) ++a;
+        int b = a;
+        while (b < sw && srow[b] != key) ++b;
+        if (a < b) {
+          const int x0 = ceilDiv(static_cast<int64_t>(a) * dw, sw), x1 = ceilDiv(static_cast<int64_t>(b) * dw, sw);
+          if (x0 < x1) runs.emplace_back(x0, x1);
+        }
+        a = b;
+      }
+      previousSy = sy;
+    }
+    for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
-  ++d->cpuVersion;
+  d->noteChange(*dr);
   presentIfPrimary(*this);
   return Status::Ok;
 }
@@ -189,9 +246,14 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
   auto dr = resolveRect(*d, dstRect);
   if (!dr) return Status::InvalidArgument;
   beforeCpuAccess(*this);
+  if (!presentsChanges(*this)) beforePixelsChange(d);
   for (int y = dr->top; y < dr->bottom; ++y)
     std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
-  ++d->cpuVersion;
+  d->noteChange(*dr);
+  if (dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height) {
+    d->uniform = true;
+    d->uniformColour = colour;
+  }
   presentIfPrimary(*this);
   return Status::Ok;
 }
@@ -228,15 +290,24 @@ std::optional<SurfaceAccess> beginCpuWork(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
   beforeCpuAccess(s);
+  beforePixelsChange(o);
   o->textOpen = true;
   return rawPixels(s);
 }
 
-void endCpuWork(Surface s) {
+void endCpuWork(Surface s, std::optional<Rect> changed) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || !o->textOpen) return;
   o->textOpen = false;
-  ++o->cpuVersion;
+  const Rect whole{0, 0, o->width, o->height};
+  Rect r = changed.value_or(whole);
+  r = Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, o->width), std::min(r.bottom, o->height)};
+  if (r.left < r.right && r.top < r.bottom) {
+    o->noteChange(r);
+  } else {
+    ++o->cpuVersion;  // nothing drawn: a change all the same, with no pixels in it
+    o->uniform = false;
+  }
   presentIfPrimary(s);
 }
 
@@ -245,6 +316,24 @@ void setCpuAccessHook(std::function<void(Surface)> hook) { cpuAccessHook() = std
 uint64_t cpuVersion(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   return o ? o->cpuVersion : 0;
+}
+
+void markSynced(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o) return;
+  o->changedFrom = o->cpuVersion;
+  o->changed = Rect{};
+}
+
+std::optional<Rect> changesSince(Surface s, uint64_t version) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->changedFrom != version) return std::nullopt;
+  return o->changed;
+}
+
+std::optional<uint16_t> uniformColour(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o && o->uniform ? std::optional(o->uniformColour) : std::nullopt;
 }
 
 Surface attachedZBuffer(Surface s) {

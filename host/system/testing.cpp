@@ -129,7 +129,9 @@ bool tracing(std::string_view facility) {
 
 void traceCall(std::string_view facility, std::string_view text) {
   if (!tracing(facility)) return;
-  state().log.push_back(std::string(facility) + "." + std::string(text));
+  auto& log = state().log;
+  if (log.size() >= test::kMaxTraceLines) log.erase(log.begin(), log.begin() + static_cast<long>(test::kMaxTraceLines / 2));
+  log.push_back(std::string(facility) + "." + std::string(text));
 }
 
 std::string labelOf(std::string_view kind, uint32_t id) {

@@ -97,6 +97,7 @@ class TextContext {
   uint32_t colorRef_ = 0;
   Background background_ = Background::Opaque;
   Align align_ = Align::Left;
+  Rect drawn_;  // the pixels drawn since the context opened (empty: none)
 };
 
 // Fails while the surface is locked or has an open context, or when injected ("text.open").

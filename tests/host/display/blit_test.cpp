@@ -87,6 +87,59 @@ TEST_P(Setup, BlitTable) {
   }
 }
 
+// Larger blits against the rule written out pixel by pixel: destination (x, y) of a w x h
+// destination rectangle takes source (x * sw / w, y * sh / h), rounded down, unless keyed out.
+TEST_P(Setup, BlitsOfEveryScaleFollowTheNearestPixelRule) {
+  struct Case {
+    const char* name;
+    Rect dst, src;
+    bool keyed;
+  };
+  const Case cases[] = {
+      {"unscaled whole width", Rect{0, 0, 40, 30}, Rect{0, 0, 40, 30}, false},
+      {"unscaled keyed", Rect{0, 0, 40, 30}, Rect{0, 0, 40, 30}, true},
+      {"unscaled offset to the far edges", Rect{13, 11, 40, 30}, Rect{0, 3, 27, 22}, false},
+      {"unscaled keyed from the far corner", Rect{0, 0, 9, 7}, Rect{31, 23, 40, 30}, true},
+      {"one pixel", Rect{39, 29, 40, 30}, Rect{0, 0, 1, 1}, false},
+      {"wider only", Rect{0, 0, 40, 10}, Rect{5, 5, 18, 15}, false},
+      {"taller only", Rect{3, 0, 16, 30}, Rect{0, 0, 13, 7}, true},
+      {"up by an odd ratio", Rect{1, 2, 38, 29}, Rect{4, 4, 11, 13}, false},
+      {"up by an odd ratio, keyed", Rect{1, 2, 38, 29}, Rect{4, 4, 11, 13}, true},
+      {"down by an odd ratio", Rect{2, 2, 9, 5}, Rect{0, 0, 40, 30}, false},
+      {"down by an odd ratio, keyed", Rect{2, 2, 9, 5}, Rect{1, 1, 38, 29}, true},
+      {"down to one column", Rect{20, 0, 21, 30}, Rect{0, 0, 40, 30}, true},
+      {"one source pixel over everything", Rect{0, 0, 40, 30}, Rect{7, 7, 8, 8}, false},
+  };
+  const int w = 40, h = 30;
+  const uint16_t key = 3;  // x + y*7 == 3 somewhere on most rows
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface src = *display.createOffscreen(w, h, host::MemoryHint::System);
+    auto px = src.lock();
+    std::vector<uint16_t> source(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        source[y * w + x] = static_cast<uint16_t>((x + 7 * y) % 11);
+        px->pixels[y * px->pitchBytes / 2 + x] = source[y * w + x];
+      }
+    src.unlock();
+    if (c.keyed) src.setColorKey(key);
+    Surface dst = *display.createOffscreen(w, h, host::MemoryHint::System);
+    ASSERT_EQ(dst.fill(std::nullopt, 0xBEEF), host::Status::Ok);
+    ASSERT_EQ(dst.blit(c.dst, src, c.src, c.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
+    std::vector<uint16_t> want(static_cast<size_t>(w) * h, 0xBEEF);
+    const int dw = c.dst.width(), dh = c.dst.height(), sw = c.src.width(), sh = c.src.height();
+    for (int y = 0; y < dh; ++y)
+      for (int x = 0; x < dw; ++x) {
+        const uint16_t v = source[(c.src.top + y * sh / dh) * w + c.src.left + x * sw / dw];
+        if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
+      }
+    EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    host::release(src);
+    host::release(dst);
+  }
+}
+
 TEST_P(Setup, FillAndRefusedRectangles) {
   Surface s = pattern(4, 3);
   ASSERT_EQ(s.fill(Rect{1, 1, 3, 3}, 0xABCD), host::Status::Ok);
