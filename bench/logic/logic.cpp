@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,14 +43,16 @@ void OnTick() {
   g_Done = true;
   Character& hero = g_Characters[0];
   const auto t0 = std::chrono::steady_clock::now();
+  const std::clock_t c0 = std::clock();
   for (int i = 0; i < g_Ticks; ++i) {
     hero.hp = hero.maxHp;
     TickGame();
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
   const double rate = g_Ticks / s;
-  std::printf("game tick alone, fight room with %d enemies: %.0f ticks/s (%d ticks in %.3f s)\n", ActiveEnemies(),
-              rate, g_Ticks, s);
+  std::printf("game tick alone, fight room with %d enemies: %.0f ticks/s wall (%d ticks in %.3f s; %.0f ticks per CPU second)\n",
+              ActiveEnemies(), rate, g_Ticks, s, cpu > 0 ? g_Ticks / cpu : 0.0);
   std::printf("  target %.0f ticks/s: ratio %.2f; real time 60 ticks/s: %.0fx\n", kTarget, rate / kTarget, rate / 60);
   std::fflush(stdout);
   host::postQuit(0);

@@ -16,7 +16,7 @@ struct PresentState {
   test::Image last;
   // The surface whose pixels are the last presented image while `last` has not been taken from
   // them yet: copied only when asked for, or before they change without a present.
-  const SurfaceObj* pending = nullptr;
+  SurfaceObj* pending = nullptr;
   test::PresentArea area;
   std::unique_ptr<detail::Presenter> presenter;
 };
@@ -44,9 +44,10 @@ struct Registrar {
 // Takes the last presented image from the pending surface's pixels.
 void takeLast() {
   PresentState& s = state();
-  const SurfaceObj* o = s.pending;
+  SurfaceObj* o = s.pending;
   if (!o) return;
   s.pending = nullptr;
+  settle(o, false);
   s.last.width = o->width;
   s.last.height = o->height;
   s.last.layout = o->layout;
@@ -57,12 +58,13 @@ void takeLast() {
 }
 
 void present(Surface primary) {
-  auto px = detail::rawPixels(primary);
-  if (!px) return;
+  SurfaceObj* o = surfaceObj(primary);
+  if (!o || o->kind == SurfaceKind::ZBuffer) return;
   PresentState& s = state();
   ++s.count;
-  s.pending = surfaceObj(primary);
-  if (detail::Presenter* p = presenter()) p->present(*px);
+  s.pending = o;
+  if (detail::Presenter* p = presenter())
+    if (auto px = detail::rawPixels(primary)) p->present(*px);
 }
 
 }  // namespace
@@ -97,6 +99,7 @@ void resetPresentation() {
   s.exclusive = false;
   s.last = test::Image();
   s.pending = nullptr;
+  dropDeferredCopy();
   s.area = test::PresentArea();
 }
 

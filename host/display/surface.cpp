@@ -1,5 +1,6 @@
 // Surfaces: creation in the display format, lock, blit (copy, stretch, colour key), fill.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -42,8 +43,40 @@ void SurfaceObj::noteChange(const Rect& r) {
   ++cpuVersion;
 }
 
+namespace {
+
+// A whole, plain copy between two surfaces of one size (the back buffer onto the primary each
+// frame) is deferred: the destination's pixels are the source's until either is touched. When
+// the source is then about to be overwritten entirely, the two pixel stores are swapped
+// instead of copied.
+struct DeferredCopy {
+  SurfaceObj* to = nullptr;
+  SurfaceObj* from = nullptr;
+};
+
+DeferredCopy& deferred() {
+  static DeferredCopy d;
+  return d;
+}
+
+}  // namespace
+
+void settle(SurfaceObj* o, bool overwritesAll) {
+  DeferredCopy& c = deferred();
+  if (!o || (o != c.to && o != c.from)) return;
+  if (overwritesAll && o == c.from)
+    std::swap(c.to->pixels, c.from->pixels);
+  else if (!(overwritesAll && o == c.to))
+    c.to->pixels = c.from->pixels;
+  c = DeferredCopy{};
+}
+
+void dropDeferredCopy() { deferred() = DeferredCopy{}; }
+
 // Hidden references go quietly: a release trace shows only the callers' own releases.
 SurfaceObj::~SurfaceObj() {
+  if (this == deferred().to) dropDeferredCopy();
+  settle(this, false);
   beforePixelsChange(this);
   surfaces().release(backBuffer.handle());
   surfaces().release(zBuffer.handle());
@@ -130,6 +163,7 @@ std::optional<LockedPixels> Surface::lock() {
   if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
   if (detail::shouldFail("display.lock")) return std::nullopt;
   beforeCpuAccess(*this);
+  settle(o, false);
   beforePixelsChange(o);
   o->locked = true;
   return LockedPixels{o->pixels.data(), o->pitchPixels * 2};
@@ -162,9 +196,19 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   if (!dr || !sr) return Status::InvalidArgument;
   beforeCpuAccess(src);
   if (!(src == *this)) beforeCpuAccess(*this);
-  if (!presentsChanges(*this)) beforePixelsChange(d);
-
   const int dw = dr->width(), dh = dr->height(), sw = sr->width(), sh = sr->height();
+  const bool keyed = (flags & BlitKeySource) && s->colorKey;
+  const bool whole = dw == d->width && dh == d->height && sw == s->width && sh == s->height;
+  if (!presentsChanges(*this)) beforePixelsChange(d);
+  settle(s, false);
+  settle(d, whole && !keyed && s != d);
+  if (whole && !keyed && s != d && d->pitchPixels == s->pitchPixels && sw == dw && sh == dh) {
+    deferred() = DeferredCopy{d, s};
+    d->noteChange(*dr);
+    presentIfPrimary(*this);
+    return Status::Ok;
+  }
+
   // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
   static std::vector<uint16_t> copy;  // kept between blits: no allocation once grown
   const uint16_t* from = s->pixels.data();
@@ -178,7 +222,6 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     fromPitch = sw;
     fromLeft = fromTop = 0;
   }
-  const bool keyed = (flags & BlitKeySource) && s->colorKey;
   const uint16_t key = s->colorKey.value_or(0);
   // Destination pixel x takes source pixel x*sw/dw (rounded down). Unscaled spans are copied;
   // scaled ones step the source column by the whole and fractional parts of sw/dw.
@@ -205,8 +248,12 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   static std::vector<std::pair<int, int>> runs;  // destination column ranges, reused
   auto ceilDiv = [](int64_t n, int64_t m) { return static_cast<int>((n + m - 1) / m); };
   int previousSy = -1;
-  for (int y = 0; y < dh; ++y) {
-    const int sy = fromTop + static_cast<int>(static_cast<int64_t>(y) * sh / dh);
+  int sy = fromTop, syPart = 0;  // row y of the destination reads source row y*sh/dh
+  for (int y = 0; y < dh; ++y, sy += sh / dh, syPart += sh % dh) {
+    if (syPart >= dh) {
+      syPart -= dh;
+      ++sy;
+    }
     const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
     uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
     if (!keyed) {
@@ -220,6 +267,9 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     if (sy != previousSy) {
       runs.clear();
       for (int a = 0; a < sw;) {
+        // Four keyed pixels at a time while they last.
+        const uint64_t keys = key * 0x0001000100010001ull;
+        for (uint64_t four; a + 4 <= sw && (std::memcpy(&four, srow + a, 8), four == keys);) a += 4;
         while (a < sw && srow[a] == key) ++a;
         int b = a;
         while (b < sw && srow[b] != key) ++b;
@@ -247,6 +297,7 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
   if (!dr) return Status::InvalidArgument;
   beforeCpuAccess(*this);
   if (!presentsChanges(*this)) beforePixelsChange(d);
+  settle(d, dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height);
   for (int y = dr->top; y < dr->bottom; ++y)
     std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
   d->noteChange(*dr);
@@ -283,6 +334,7 @@ namespace detail {
 std::optional<SurfaceAccess> rawPixels(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
+  settle(o, false);
   return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
 }
 
@@ -354,6 +406,7 @@ Image pixels(Surface s) {
   Image img;
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer) return img;
+  settle(o, false);
   img.width = o->width;
   img.height = o->height;
   img.layout = o->layout;

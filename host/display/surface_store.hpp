@@ -43,6 +43,11 @@ SurfaceObj* surfaceObj(Surface s);
 // the start options ask for.
 Surface makeSurface(SurfaceKind kind, int width, int height);
 
+// Brings a deferred whole copy from or to this surface's pixels about before they are used;
+// `overwritesAll`: the caller replaces every pixel next, so a source may hand its pixels over.
+void settle(SurfaceObj* o, bool overwritesAll);
+void dropDeferredCopy();
+
 // The primary that presentation shows (the latest one created and still alive).
 void setCurrentPrimary(Surface primary);
 void presentIfPrimary(Surface s);
