@@ -277,19 +277,19 @@ double FloorMs(int width, int height, int frames) {
   for (int i = 0; i < 64 * 64; ++i) texels[i] = ((i % 64 / 8 + i / 512) & 1) ? 0xFF0000FF : 0xFF00FF00;
   glGenTextures(1, &pattern);
   glBindTexture(GL_TEXTURE_2D, pattern);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  // 3,216 triangles (room 2,048, models 768, effects 400) tiling the view once: 67 x 24 quads.
-  const int columns = 67, rows = 24, triangles = columns * rows * 2;
+  // 3,216 triangles (room 2,048, models 768, effects 400), one in each cell of a 67 x 48 grid
+  // over the view, spanning half the cell each way.
+  const int columns = 67, rows = 48, triangles = columns * rows;
   std::vector<float> mesh;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
-      const float x0 = -1 + 2.0f * c / columns, x1 = -1 + 2.0f * (c + 1) / columns;
-      const float y0 = -1 + 2.0f * r / rows, y1 = -1 + 2.0f * (r + 1) / rows;
-      const float quad[6][5] = {{x0, y0, 0.5f, 0, 0}, {x1, y0, 0.5f, 1, 0}, {x0, y1, 0.5f, 0, 1},
-                                {x1, y0, 0.5f, 1, 0}, {x1, y1, 0.5f, 1, 1}, {x0, y1, 0.5f, 0, 1}};
-      for (const auto& v : quad) mesh.insert(mesh.end(), v, v + 5);
+      const float x0 = -1 + 2.0f * c / columns, x1 = x0 + 1.0f / columns;
+      const float y0 = -1 + 2.0f * r / rows, y1 = y0 + 1.0f / rows;
+      const float tri[3][5] = {{x0, y0, 0.5f, 0, 0}, {x1, y0, 0.5f, 1, 0}, {x0, y1, 0.5f, 0, 1}};
+      for (const auto& v : tri) mesh.insert(mesh.end(), v, v + 5);
     }
   std::vector<uint32_t> rgba(frame.size());
   std::vector<double> ms;
