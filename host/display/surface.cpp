@@ -75,9 +75,9 @@ void dropDeferredCopy() { deferred() = DeferredCopy{}; }
 
 // Hidden references go quietly: a release trace shows only the callers' own releases.
 SurfaceObj::~SurfaceObj() {
+  beforePixelsChange(this);  // may take the last presented image, settling a deferred copy first
   if (this == deferred().to) dropDeferredCopy();
   settle(this, false);
-  beforePixelsChange(this);
   surfaces().release(backBuffer.handle());
   surfaces().release(zBuffer.handle());
 }

@@ -2,6 +2,7 @@
 // padded and unpadded pitches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "host/display/display.hpp"
@@ -135,6 +136,70 @@ TEST_P(Setup, BlitsOfEveryScaleFollowTheNearestPixelRule) {
         if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
       }
     EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    host::release(src);
+    host::release(dst);
+  }
+}
+
+// A whole copy between surfaces of one size leaves two independent pictures, whatever touches
+// either of them next.
+TEST_P(Setup, AWholeCopyStaysApartFromItsSourceWhateverComesNext) {
+  Surface reference = pattern(4, 3);
+  const std::vector<uint16_t> original = host::test::pixels(reference).pixels;
+  host::release(reference);
+  struct Case {
+    const char* name;
+    std::function<void(Surface& src, Surface& dst)> next;
+    uint16_t srcFirst, dstFirst;  // pixel (0, 0) afterwards
+    bool dstWhole = false;        // every destination pixel is dstFirst
+  };
+  const Case cases[] = {
+      {"source filled whole", [](Surface& src, Surface&) { src.fill(std::nullopt, 7); }, 7, 1},
+      {"source filled in part", [](Surface& src, Surface&) { src.fill(Rect{0, 0, 1, 1}, 7); }, 7, 1},
+      {"destination filled whole", [](Surface&, Surface& dst) { dst.fill(std::nullopt, 7); }, 1, 7, true},
+      {"source locked and written",
+       [](Surface& src, Surface&) {
+         src.lock()->pixels[0] = 7;
+         src.unlock();
+       },
+       7, 1},
+      {"destination locked and written",
+       [](Surface&, Surface& dst) {
+         dst.lock()->pixels[0] = 7;
+         dst.unlock();
+       },
+       1, 7},
+      {"source copied over from elsewhere",
+       [this](Surface& src, Surface&) {
+         Surface other = *display.createOffscreen(4, 3, host::MemoryHint::System);
+         other.fill(std::nullopt, 7);
+         src.blit(std::nullopt, other, std::nullopt, 0);
+         host::release(other);
+       },
+       7, 1},
+      {"source released",
+       [](Surface& src, Surface&) {
+         host::release(src);
+         src = Surface();
+       },
+       0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface src = pattern(4, 3);
+    Surface dst = *display.createOffscreen(4, 3, host::MemoryHint::System);
+    ASSERT_EQ(dst.blit(std::nullopt, src, std::nullopt, host::BlitWait), host::Status::Ok);
+    c.next(src, dst);
+    std::vector<uint16_t> want = c.dstWhole ? std::vector<uint16_t>(original.size(), c.dstFirst) : original;
+    want[0] = c.dstFirst;
+    EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    if (src) {
+      auto s = host::test::pixels(src);
+      EXPECT_EQ(s.at(0, 0), c.srcFirst);
+      if (c.srcFirst == 1) {
+        EXPECT_EQ(s.pixels, original);
+      }
+    }
     host::release(src);
     host::release(dst);
   }
