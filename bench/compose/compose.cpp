@@ -1,7 +1,10 @@
 // Composes game-like frames the way the game scene does: viewport clear, black fill, the 3D
 // render (a textured room of 2,048 triangles, four animated models of 192 triangles, 200
 // additive effect strips drawn by user visuals), a keyed sprite blit, ten lines of text, 20
-// HUD quads, and the copy to the primary. Offscreen GL, no X needed. Run:
+// HUD quads, and the copy to the primary. Offscreen GL, no X needed. Beside each figure, the
+// floor: a program of our own doing the least such a frame needs on the same GL path (one
+// 16-bit upload, a textured quad and the same number of triangles, one read-back into 16-bit
+// pixels), and the ratio of the two. Run:
 //   build/<dir>/bench/compose/bench_compose [frames]
 #include <algorithm>
 #include <chrono>
@@ -9,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
 
 #include "host/render/render.hpp"
 #include "host/scene/render_backend.hpp"
@@ -223,6 +229,120 @@ void Release(World& w) {
   release(w.display);
 }
 
+// The floor program's frame, on its own context of SDL's offscreen driver: a 16-bit picture goes
+// up and is drawn as a textured quad, then as many depth-tested textured triangles as the
+// composed frame has go over it, and the result comes down and is narrowed to 16 bits.
+double FloorMs(int width, int height, int frames) {
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext own = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!own) return 0;
+  SDL_GLContext previous = SDL_GL_GetCurrentContext();
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GL_MakeCurrent(window, own);
+  auto load = [](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_GL_GetProcAddress(name));
+  };
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
+  PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+  load(genFramebuffers, "glGenFramebuffers");
+  load(bindFramebuffer, "glBindFramebuffer");
+  load(framebufferTexture2D, "glFramebufferTexture2D");
+  load(genRenderbuffers, "glGenRenderbuffers");
+  load(bindRenderbuffer, "glBindRenderbuffer");
+  load(renderbufferStorage, "glRenderbufferStorage");
+  load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+  GLuint colour, depth, fb, picture, pattern;
+  glGenTextures(1, &colour);
+  glBindTexture(GL_TEXTURE_2D, colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  genRenderbuffers(1, &depth);
+  bindRenderbuffer(GL_RENDERBUFFER, depth);
+  renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  genFramebuffers(1, &fb);
+  bindFramebuffer(GL_FRAMEBUFFER, fb);
+  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  std::vector<uint16_t> frame(static_cast<size_t>(width) * height, 0x0841);
+  glGenTextures(1, &picture);
+  glBindTexture(GL_TEXTURE_2D, picture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, frame.data());
+  std::vector<uint32_t> texels(64 * 64);
+  for (int i = 0; i < 64 * 64; ++i) texels[i] = ((i % 64 / 8 + i / 512) & 1) ? 0xFF0000FF : 0xFF00FF00;
+  glGenTextures(1, &pattern);
+  glBindTexture(GL_TEXTURE_2D, pattern);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  // 3,216 triangles (room 2,048, models 768, effects 400), one in each cell of a 67 x 48 grid
+  // over the view, spanning half the cell each way.
+  const int columns = 67, rows = 48, triangles = columns * rows;
+  std::vector<float> mesh;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const float x0 = -1 + 2.0f * c / columns, x1 = x0 + 1.0f / columns;
+      const float y0 = -1 + 2.0f * r / rows, y1 = y0 + 1.0f / rows;
+      const float tri[3][5] = {{x0, y0, 0.5f, 0, 0}, {x1, y0, 0.5f, 1, 0}, {x0, y1, 0.5f, 0, 1}};
+      for (const auto& v : tri) mesh.insert(mesh.end(), v, v + 5);
+    }
+  std::vector<uint32_t> rgba(frame.size());
+  std::vector<double> ms;
+  for (int f = 0; f <= frames; ++f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bindFramebuffer(GL_FRAMEBUFFER, fb);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    frame[static_cast<size_t>(f) % frame.size()] = static_cast<uint16_t>(f);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, frame.data());
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, pattern);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 5 * sizeof(float), mesh.data());
+    glTexCoordPointer(2, GL_FLOAT, 5 * sizeof(float), mesh.data() + 3);
+    glDrawArrays(GL_TRIANGLES, 0, triangles * 3);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < rgba.size(); ++i) {
+      const uint32_t p = rgba[i];
+      frame[i] = static_cast<uint16_t>(((p & 0xF8) << 8) | ((p >> 5) & 0x07E0) | ((p >> 19) & 0x1F));
+    }
+    if (f > 0) ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  glDeleteTextures(1, &picture);
+  glDeleteTextures(1, &pattern);
+  glDeleteTextures(1, &colour);
+  SDL_GL_MakeCurrent(previousWindow, previous);
+  SDL_GL_DeleteContext(own);
+  SDL_DestroyWindow(window);
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,11 +370,14 @@ int main(int argc, char** argv) {
     }
     const test::Transfers after = test::transfers();
     std::sort(ms.begin(), ms.end());
-    std::printf("%dx%d: median %.2f ms per frame over %d frames; transfers per frame: %.2f uploads, %.2f read-backs\n",
-                size[0], size[1], ms[ms.size() / 2], frames,
+    const double composed = ms[ms.size() / 2];
+    Release(w);
+    const double floor = FloorMs(size[0], size[1], frames);
+    std::printf("%dx%d: composed frame %.2f ms, floor program %.2f ms, ratio %.2f (target 1.20); median of %d frames; "
+                "transfers per frame: %.2f uploads, %.2f read-backs\n",
+                size[0], size[1], composed, floor, floor > 0 ? composed / floor : 0.0, frames,
                 static_cast<double>(after.uploads - before.uploads) / frames,
                 static_cast<double>(after.readBacks - before.readBacks) / frames);
-    Release(w);
   }
   return 0;
 }

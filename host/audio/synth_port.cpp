@@ -37,7 +37,9 @@ std::unique_ptr<SynthPort> SynthPort::create(bool withSynth, bool record) {
   fluid_settings_setnum(f->settings, "synth.sample-rate", kOutputRate);
   fluid_settings_setint(f->settings, "synth.threadsafe-api", 0);  // the audio lock guards it
   fluid_settings_setint(f->settings, "synth.cpu-cores", 1);
-  fluid_settings_setint(f->settings, "synth.dynamic-sample-loading", 0);
+  // Samples are read when a preset is first chosen, not all at start-up: loading the whole sound
+  // font took most of the time before the first title frame.
+  fluid_settings_setint(f->settings, "synth.dynamic-sample-loading", 1);
   f->synth = new_fluid_synth(f->settings);
   if (!f->synth) return nullptr;
   if (fluid_synth_sfload(f->synth, kSoundFontPath, 1) == FLUID_FAILED) return nullptr;

@@ -23,9 +23,10 @@ struct SurfaceAccess {
 
 // CPU drawing by another host facility (a text context): fails like a lock (locked, another
 // context open, Z-buffer, dead handle); runs the CPU-access hook first. endCpuWork counts the
-// surface as changed and presents it when it is the primary.
+// surface as changed (inside `changed` when given, else all of it) and presents it when it is
+// the primary.
 std::optional<SurfaceAccess> beginCpuWork(Surface s);
-void endCpuWork(Surface s);
+void endCpuWork(Surface s, std::optional<Rect> changed = std::nullopt);
 
 // Run before every CPU access of a surface's pixels (lock, blit source or destination, fill,
 // text). The 3D side installs it to read its pending output back into the back buffer first.
@@ -34,6 +35,13 @@ void setCpuAccessHook(std::function<void(Surface)> hook);
 // Grows on every CPU change of the pixels (unlock, blit, fill, text); the 3D side compares it
 // with the version it uploaded last to know whether the CPU side changed.
 uint64_t cpuVersion(Surface s);
+// The 3D side's sync: markSynced starts collecting the CPU changes afresh at the current version;
+// changesSince gives the rectangle holding every change since `version` when collection started
+// there (empty: no change), none when it cannot tell (then all of the surface may have changed).
+void markSynced(Surface s);
+std::optional<Rect> changesSince(Surface s, uint64_t version);
+// The colour of a surface whose last change filled all of it; none otherwise.
+std::optional<uint16_t> uniformColour(Surface s);
 
 // Direct pixel access for the 3D side (upload, read-back): no hook, no lock, no version change.
 std::optional<SurfaceAccess> rawPixels(Surface s);

@@ -14,6 +14,9 @@ struct PresentState {
   int count = 0;
   bool exclusive = false;
   test::Image last;
+  // The surface whose pixels are the last presented image while `last` has not been taken from
+  // them yet: copied only when asked for, or before they change without a present.
+  SurfaceObj* pending = nullptr;
   test::PresentArea area;
   std::unique_ptr<detail::Presenter> presenter;
 };
@@ -38,30 +41,49 @@ struct Registrar {
   }
 } registrar;
 
+// Takes the last presented image from the pending surface's pixels.
+void takeLast() {
+  PresentState& s = state();
+  SurfaceObj* o = s.pending;
+  if (!o) return;
+  s.pending = nullptr;
+  settle(o, false);
+  s.last.width = o->width;
+  s.last.height = o->height;
+  s.last.layout = o->layout;
+  s.last.pixels.resize(static_cast<size_t>(o->width) * o->height);
+  for (int y = 0; y < o->height; ++y)
+    std::copy_n(&o->pixels[static_cast<size_t>(y) * o->pitchPixels], o->width,
+                &s.last.pixels[static_cast<size_t>(y) * o->width]);
+}
+
 void present(Surface primary) {
-  auto px = detail::rawPixels(primary);
-  if (!px) return;
+  SurfaceObj* o = surfaceObj(primary);
+  if (!o || o->kind == SurfaceKind::ZBuffer) return;
   PresentState& s = state();
   ++s.count;
-  s.last.width = px->width;
-  s.last.height = px->height;
-  s.last.layout = px->layout;
-  s.last.pixels.resize(static_cast<size_t>(px->width) * px->height);
-  for (int y = 0; y < px->height; ++y)
-    std::copy_n(px->pixels + static_cast<size_t>(y) * px->pitchPixels, px->width,
-                &s.last.pixels[static_cast<size_t>(y) * px->width]);
-  if (detail::Presenter* p = presenter()) p->present(*px);
+  s.pending = o;
+  if (detail::Presenter* p = presenter())
+    if (auto px = detail::rawPixels(primary)) p->present(*px);
 }
 
 }  // namespace
 
 void setCurrentPrimary(Surface primary) { state().primary = primary; }
 
+void beforePixelsChange(const SurfaceObj* o) {
+  if (o == state().pending) takeLast();
+}
+
 void recordPresentArea(const test::PresentArea& area) { state().area = area; }
 
-void presentIfPrimary(Surface s) {
+bool presentsChanges(Surface s) {
   SurfaceObj* o = surfaceObj(s);
-  if (o && o->kind == SurfaceKind::Primary && s == state().primary) present(s);
+  return o && o->kind == SurfaceKind::Primary && s == state().primary;
+}
+
+void presentIfPrimary(Surface s) {
+  if (presentsChanges(s)) present(s);
 }
 
 void setExclusive(bool on) {
@@ -76,6 +98,8 @@ void resetPresentation() {
   s.count = 0;
   s.exclusive = false;
   s.last = test::Image();
+  s.pending = nullptr;
+  dropDeferredCopy();
   s.area = test::PresentArea();
 }
 
@@ -111,7 +135,10 @@ Rect fitRect(int w, int h, int dw, int dh) {
 namespace test {
 
 int presentCount() { return display_internal::state().count; }
-const Image& lastPresented() { return display_internal::state().last; }
+const Image& lastPresented() {
+  display_internal::takeLast();
+  return display_internal::state().last;
+}
 bool exclusive() { return display_internal::state().exclusive; }
 PresentArea presentArea() { return display_internal::state().area; }
 

@@ -1,5 +1,6 @@
 // Surfaces: creation in the display format, lock, blit (copy, stretch, colour key), fill.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -31,8 +32,52 @@ bool busy(const SurfaceObj& o) { return o.locked || o.textOpen; }
 
 }  // namespace
 
+void SurfaceObj::noteChange(const Rect& r) {
+  if (changed.left >= changed.right || changed.top >= changed.bottom) {
+    changed = r;
+  } else {
+    changed = Rect{std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
+                   std::max(changed.bottom, r.bottom)};
+  }
+  uniform = false;
+  ++cpuVersion;
+}
+
+namespace {
+
+// A whole, plain copy between two surfaces of one size (the back buffer onto the primary each
+// frame) is deferred: the destination's pixels are the source's until either is touched. When
+// the source is then about to be overwritten entirely, the two pixel stores are swapped
+// instead of copied.
+struct DeferredCopy {
+  SurfaceObj* to = nullptr;
+  SurfaceObj* from = nullptr;
+};
+
+DeferredCopy& deferred() {
+  static DeferredCopy d;
+  return d;
+}
+
+}  // namespace
+
+void settle(SurfaceObj* o, bool overwritesAll) {
+  DeferredCopy& c = deferred();
+  if (!o || (o != c.to && o != c.from)) return;
+  if (overwritesAll && o == c.from)
+    std::swap(c.to->pixels, c.from->pixels);
+  else if (!(overwritesAll && o == c.to))
+    c.to->pixels = c.from->pixels;
+  c = DeferredCopy{};
+}
+
+void dropDeferredCopy() { deferred() = DeferredCopy{}; }
+
 // Hidden references go quietly: a release trace shows only the callers' own releases.
 SurfaceObj::~SurfaceObj() {
+  beforePixelsChange(this);  // may take the last presented image, settling a deferred copy first
+  if (this == deferred().to) dropDeferredCopy();
+  settle(this, false);
   surfaces().release(backBuffer.handle());
   surfaces().release(zBuffer.handle());
 }
@@ -118,6 +163,8 @@ std::optional<LockedPixels> Surface::lock() {
   if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
   if (detail::shouldFail("display.lock")) return std::nullopt;
   beforeCpuAccess(*this);
+  settle(o, false);
+  beforePixelsChange(o);
   o->locked = true;
   return LockedPixels{o->pixels.data(), o->pitchPixels * 2};
 }
@@ -127,7 +174,7 @@ Status Surface::unlock() {
   if (!o) return Status::InvalidObject;
   if (!o->locked) return Status::Failed;
   o->locked = false;
-  ++o->cpuVersion;
+  o->noteChange(Rect{0, 0, o->width, o->height});
   return Status::Ok;
 }
 
@@ -149,10 +196,21 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   if (!dr || !sr) return Status::InvalidArgument;
   beforeCpuAccess(src);
   if (!(src == *this)) beforeCpuAccess(*this);
-
   const int dw = dr->width(), dh = dr->height(), sw = sr->width(), sh = sr->height();
+  const bool keyed = (flags & BlitKeySource) && s->colorKey;
+  const bool whole = dw == d->width && dh == d->height && sw == s->width && sh == s->height;
+  if (!presentsChanges(*this)) beforePixelsChange(d);
+  settle(s, false);
+  settle(d, whole && !keyed && s != d);
+  if (whole && !keyed && s != d && d->pitchPixels == s->pitchPixels && sw == dw && sh == dh) {
+    deferred() = DeferredCopy{d, s};
+    d->noteChange(*dr);
+    presentIfPrimary(*this);
+    return Status::Ok;
+  }
+
   // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
-  std::vector<uint16_t> copy;
+  static std::vector<uint16_t> copy;  // kept between blits: no allocation once grown
   const uint16_t* from = s->pixels.data();
   int fromPitch = s->pitchPixels;
   int fromLeft = sr->left, fromTop = sr->top;
@@ -164,19 +222,68 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     fromPitch = sw;
     fromLeft = fromTop = 0;
   }
-  const bool keyed = (flags & BlitKeySource) && s->colorKey;
   const uint16_t key = s->colorKey.value_or(0);
-  for (int y = 0; y < dh; ++y) {
-    const int sy = fromTop + static_cast<int>(static_cast<int64_t>(y) * sh / dh);
-    const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch;
-    uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
-    for (int x = 0; x < dw; ++x) {
-      const uint16_t p = srow[fromLeft + static_cast<int>(static_cast<int64_t>(x) * sw / dw)];
-      if (keyed && p == key) continue;
-      drow[x] = p;
+  // Destination pixel x takes source pixel x*sw/dw (rounded down). Unscaled spans are copied;
+  // scaled ones step the source column by the whole and fractional parts of sw/dw.
+  auto span = [&](const uint16_t* srow, uint16_t* drow, int x0, int x1) {
+    if (sw == dw) {
+      std::copy_n(srow + x0, x1 - x0, drow + x0);
+      return;
     }
+    const int64_t start = static_cast<int64_t>(x0) * sw;
+    int sx = static_cast<int>(start / dw), part = static_cast<int>(start % dw);
+    const int stepWhole = sw / dw, stepPart = sw % dw;
+    for (int x = x0; x < x1; ++x) {
+      drow[x] = srow[sx];
+      sx += stepWhole;
+      part += stepPart;
+      if (part >= dw) {
+        part -= dw;
+        ++sx;
+      }
+    }
+  };
+  // With the key, each source row is cut once into its runs of unkeyed pixels; a run [a, b)
+  // covers the destination columns whose source lies in it: ceil(a*dw/sw) up to ceil(b*dw/sw).
+  static std::vector<std::pair<int, int>> runs;  // destination column ranges, reused
+  auto ceilDiv = [](int64_t n, int64_t m) { return static_cast<int>((n + m - 1) / m); };
+  int previousSy = -1;
+  int sy = fromTop, syPart = 0;  // row y of the destination reads source row y*sh/dh
+  for (int y = 0; y < dh; ++y, sy += sh / dh, syPart += sh % dh) {
+    if (syPart >= dh) {
+      syPart -= dh;
+      ++sy;
+    }
+    const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
+    uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
+    if (!keyed) {
+      if (sy == previousSy)
+        std::copy_n(drow - d->pitchPixels, dw, drow);  // a stretched row repeats the one above it
+      else
+        span(srow, drow, 0, dw);
+      previousSy = sy;
+      continue;
+    }
+    if (sy != previousSy) {
+      runs.clear();
+      for (int a = 0; a < sw;) {
+        // Four keyed pixels at a time while they last.
+        const uint64_t keys = key * 0x0001000100010001ull;
+        for (uint64_t four; a + 4 <= sw && (std::memcpy(&four, srow + a, 8), four == keys);) a += 4;
+        while (a < sw && srow[a] == key) ++a;
+        int b = a;
+        while (b < sw && srow[b] != key) ++b;
+        if (a < b) {
+          const int x0 = ceilDiv(static_cast<int64_t>(a) * dw, sw), x1 = ceilDiv(static_cast<int64_t>(b) * dw, sw);
+          if (x0 < x1) runs.emplace_back(x0, x1);
+        }
+        a = b;
+      }
+      previousSy = sy;
+    }
+    for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
-  ++d->cpuVersion;
+  d->noteChange(*dr);
   presentIfPrimary(*this);
   return Status::Ok;
 }
@@ -189,9 +296,15 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
   auto dr = resolveRect(*d, dstRect);
   if (!dr) return Status::InvalidArgument;
   beforeCpuAccess(*this);
+  if (!presentsChanges(*this)) beforePixelsChange(d);
+  settle(d, dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height);
   for (int y = dr->top; y < dr->bottom; ++y)
     std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
-  ++d->cpuVersion;
+  d->noteChange(*dr);
+  if (dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height) {
+    d->uniform = true;
+    d->uniformColour = colour;
+  }
   presentIfPrimary(*this);
   return Status::Ok;
 }
@@ -221,6 +334,7 @@ namespace detail {
 std::optional<SurfaceAccess> rawPixels(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
+  settle(o, false);
   return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
 }
 
@@ -228,15 +342,24 @@ std::optional<SurfaceAccess> beginCpuWork(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
   beforeCpuAccess(s);
+  beforePixelsChange(o);
   o->textOpen = true;
   return rawPixels(s);
 }
 
-void endCpuWork(Surface s) {
+void endCpuWork(Surface s, std::optional<Rect> changed) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || !o->textOpen) return;
   o->textOpen = false;
-  ++o->cpuVersion;
+  const Rect whole{0, 0, o->width, o->height};
+  Rect r = changed.value_or(whole);
+  r = Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, o->width), std::min(r.bottom, o->height)};
+  if (r.left < r.right && r.top < r.bottom) {
+    o->noteChange(r);
+  } else {
+    ++o->cpuVersion;  // nothing drawn: a change all the same, with no pixels in it
+    o->uniform = false;
+  }
   presentIfPrimary(s);
 }
 
@@ -245,6 +368,24 @@ void setCpuAccessHook(std::function<void(Surface)> hook) { cpuAccessHook() = std
 uint64_t cpuVersion(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   return o ? o->cpuVersion : 0;
+}
+
+void markSynced(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o) return;
+  o->changedFrom = o->cpuVersion;
+  o->changed = Rect{};
+}
+
+std::optional<Rect> changesSince(Surface s, uint64_t version) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->changedFrom != version) return std::nullopt;
+  return o->changed;
+}
+
+std::optional<uint16_t> uniformColour(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  return o && o->uniform ? std::optional(o->uniformColour) : std::nullopt;
 }
 
 Surface attachedZBuffer(Surface s) {
@@ -265,6 +406,7 @@ Image pixels(Surface s) {
   Image img;
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer) return img;
+  settle(o, false);
   img.width = o->width;
   img.height = o->height;
   img.layout = o->layout;

@@ -26,6 +26,13 @@ struct SurfaceObj {
   Surface backBuffer;      // primary -> its back buffer (counted)
   Surface zBuffer;         // back buffer -> attached Z-buffer (counted)
   uint64_t cpuVersion = 0;
+  // The CPU changes since version `changedFrom` lie inside `changed` (empty: none).
+  uint64_t changedFrom = 0;
+  Rect changed;
+  bool uniform = false;  // the last change filled the whole surface with `uniformColour`
+  uint16_t uniformColour = 0;
+  // Counts a CPU change of the pixels inside `r`.
+  void noteChange(const Rect& r);
   ~SurfaceObj();
 };
 
@@ -36,9 +43,19 @@ SurfaceObj* surfaceObj(Surface s);
 // the start options ask for.
 Surface makeSurface(SurfaceKind kind, int width, int height);
 
+// Brings a deferred whole copy from or to this surface's pixels about before they are used;
+// `overwritesAll`: the caller replaces every pixel next, so a source may hand its pixels over.
+void settle(SurfaceObj* o, bool overwritesAll);
+void dropDeferredCopy();
+
 // The primary that presentation shows (the latest one created and still alive).
 void setCurrentPrimary(Surface primary);
 void presentIfPrimary(Surface s);
+// Whether a change of the surface's pixels is presented at once (the current primary).
+bool presentsChanges(Surface s);
+// Before a surface's pixels change without a present (lock) or go (destruction): the last
+// presented image is taken from them first when they still are it.
+void beforePixelsChange(const SurfaceObj* o);
 void resetPresentation();
 void setExclusive(bool on);
 // The real backend's default presenter (SDL renderer on the game window).

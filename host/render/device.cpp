@@ -16,6 +16,7 @@ namespace {
 struct State {
   std::vector<test::TestDevice> devices{{1, 2, ZDepth16 | ZDepth24 | ZDepth32}};
   std::vector<test::DrawRecord> draws;
+  bool recordDraws = false;
   std::unordered_map<uint32_t, Handle<Material3DTag>> materialNumbers;
   std::unordered_map<uint32_t, Handle<Texture3DTag>> textureNumbers;
   uint32_t nextNumber = 1;
@@ -30,6 +31,7 @@ State& state() {
 struct Reset {
   Reset() {
     host::detail::registerReset([] {
+      gl::dropBatch();
       textures().clear();
       materials().clear();
       devices().clear();
@@ -64,6 +66,10 @@ DrawSetup setupOf(Device3DRef h, const DeviceObj& d) {
 }
 
 void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
+  State& s = state();
+  if (!s.recordDraws) return;
+  if (s.draws.size() >= test::kMaxDrawRecords)
+    s.draws.erase(s.draws.begin(), s.draws.begin() + static_cast<long>(test::kMaxDrawRecords / 2));
   test::DrawRecord r;
   r.kind = kind;
   r.count = count;
@@ -75,7 +81,7 @@ void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
   r.zWrite = d.states[static_cast<int>(RenderState::ZWriteEnable)] != 0;
   r.blend = d.states[static_cast<int>(RenderState::AlphaBlendEnable)] != 0;
   r.cull = d.states[static_cast<int>(RenderState::CullMode)];
-  state().draws.push_back(r);
+  s.draws.push_back(r);
 }
 
 // Grows the clip extents by a screen point, clamped to the rectangle.
@@ -113,6 +119,7 @@ DeviceObj::~DeviceObj() {
 }
 
 TextureObj::~TextureObj() {
+  gl::flushBatch();  // strips waiting to be drawn may use it
   state().textureNumbers.erase(number);
   release(surface);
 }
@@ -365,6 +372,7 @@ bool rendererActive() { return gl::available(); }
 
 namespace test {
 void setDevices(std::vector<TestDevice> list) { state().devices = std::move(list); }
+void recordDraws(bool on) { state().recordDraws = on; }
 const std::vector<DrawRecord>& draws() { return state().draws; }
 Transfers transfers() { return gl::transfers(); }
 }  // namespace test

@@ -92,6 +92,7 @@ class Context {
 
   // Deletes every target and texture (the context stays).
   void releaseObjects() {
+    dropBatch();
     if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
     for (auto& [id, t] : targets) deleteTarget(t);
     for (auto& [id, t] : textures)
@@ -206,15 +207,21 @@ uint16_t narrow(PixelLayout layout, uint32_t rgba) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// The 16-bit pixels as RGBA8 rows; keyed texels get alpha 0.
-const uint32_t* toRgba(const detail::SurfaceAccess& px, std::optional<uint16_t> key) {
+// The 16-bit pixels of `area` (all of them when none) as RGBA8 rows; keyed texels get alpha 0.
+const uint32_t* toRgba(const detail::SurfaceAccess& px, std::optional<uint16_t> key, std::optional<Rect> area = std::nullopt) {
+  const Rect r = area.value_or(Rect{0, 0, px.width, px.height});
+  const int w = r.width(), h = r.height();
   auto& buf = context().rgba;
-  buf.resize(static_cast<size_t>(px.width) * px.height);
+  buf.resize(static_cast<size_t>(w) * h);
   const auto& table = widenTable(px.layout);
-  for (int y = 0; y < px.height; ++y) {
-    const uint16_t* row = px.pixels + static_cast<size_t>(y) * px.pitchPixels;
-    uint32_t* out = &buf[static_cast<size_t>(y) * px.width];
-    for (int x = 0; x < px.width; ++x) out[x] = key && row[x] == *key ? table[row[x]] & 0x00FFFFFFu : table[row[x]];
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* row = px.pixels + static_cast<size_t>(r.top + y) * px.pitchPixels + r.left;
+    uint32_t* out = &buf[static_cast<size_t>(y) * w];
+    if (!key) {
+      for (int x = 0; x < w; ++x) out[x] = table[row[x]];
+    } else {
+      for (int x = 0; x < w; ++x) out[x] = row[x] == *key ? table[row[x]] & 0x00FFFFFFu : table[row[x]];
+    }
   }
   return buf.data();
 }
@@ -231,7 +238,11 @@ void readBack(Target& t) {
   for (int y = 0; y < t.height; ++y) {
     uint16_t* row = px->pixels + static_cast<size_t>(y) * px->pitchPixels;
     const uint32_t* in = &c.rgba[static_cast<size_t>(y) * t.width];
-    for (int x = 0; x < t.width; ++x) row[x] = narrow(px->layout, in[x]);
+    if (px->layout == PixelLayout::Rgb555) {
+      for (int x = 0; x < t.width; ++x) row[x] = narrow(PixelLayout::Rgb555, in[x]);
+    } else {
+      for (int x = 0; x < t.width; ++x) row[x] = narrow(PixelLayout::Rgb565, in[x]);
+    }
   }
   ++c.transfers.readBacks;
 }
@@ -247,6 +258,7 @@ void fillCpu(Target& t, uint32_t argb) {
 // Before the CPU touches a back buffer: take in what only the other side holds.
 void beforeCpu(Surface s) {
   if (!g_contextAlive) return;
+  flushBatch();
   Context& c = context();
   auto it = c.targets.find(keyOf(s));
   if (it == c.targets.end()) return;
@@ -262,6 +274,7 @@ void beforeCpu(Surface s) {
   }
   t.gpuNewer = false;
   t.syncedVersion = detail::cpuVersion(s);
+  detail::markSynced(s);
 }
 
 Target* targetOf(Surface s) {
@@ -298,12 +311,24 @@ Target* targetOf(Surface s) {
   return &c.targets.emplace(keyOf(s), t).first->second;
 }
 
+// Brings the CPU pixels' changes since the last sync into the target: a whole-surface fill
+// becomes a clear, other changes go up as the one rectangle that holds them all.
 void upload(Target& t) {
   auto px = detail::rawPixels(t.surface);
   if (!px) return;
+  if (std::optional<uint16_t> colour = detail::uniformColour(t.surface)) {
+    const uint32_t c = widenTable(px->layout)[*colour];
+    glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  std::optional<Rect> area = detail::changesSince(t.surface, t.syncedVersion);
+  if (area && (area->left >= area->right || area->top >= area->bottom)) return;
+  const Rect r = area.value_or(Rect{0, 0, t.width, t.height});
   glBindTexture(GL_TEXTURE_2D, t.colour);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, toRgba(*px, std::nullopt));
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                  toRgba(*px, std::nullopt, r));
   ++context().transfers.uploads;
 }
 
@@ -330,6 +355,7 @@ class GlPresenter : public detail::Presenter {
   void present(const detail::SurfaceAccess& px) override {
     Context& c = context();
     if (!c.ensure()) return;
+    flushBatch();
     if (!c.presentTexture || c.presentWidth != px.width || c.presentHeight != px.height) {
       if (c.presentTexture) glDeleteTextures(1, &c.presentTexture);
       c.presentTexture = makeTexture(toRgba(px, std::nullopt), px.width, px.height);
@@ -412,11 +438,13 @@ bool beginGpuWork(Surface backBuffer) {
       // pixels are read back before they are used.
       t->cpuStale = false;
       t->syncedVersion = detail::cpuVersion(backBuffer);
+      detail::markSynced(backBuffer);
     }
   }
   if (detail::cpuVersion(backBuffer) != t->syncedVersion) {
     upload(*t);
     t->syncedVersion = detail::cpuVersion(backBuffer);
+    detail::markSynced(backBuffer);
   }
   return true;
 }
@@ -428,6 +456,7 @@ void endGpuWork(Surface backBuffer) {
 
 void deferClear(Surface backBuffer, uint32_t argb) {
   if (!available()) return;
+  flushBatch();
   Target* t = targetOf(backBuffer);
   if (!t) return;
   t->pendingClear = argb;

@@ -1,6 +1,7 @@
 // Drawing through GL: the immediate-mode strips and the scene graph's faces. Every draw sets
 // every state it relies on.
 #include <algorithm>
+#include <vector>
 
 #include "host/render/gl.hpp"
 
@@ -102,6 +103,7 @@ void setViewport(const Projection& p) { glViewport(p.x, p.y, p.width, p.height);
 class SceneBackend : public scene::RenderBackend {
  public:
   Status clear(const scene::ViewportInfo& info, uint32_t argb) override {
+    flushBatch();
     DeviceObj* d = devices().get(info.device3D);
     if (!d) return Status::Ok;
     const auto px = detail::rawPixels(d->backBuffer);
@@ -136,6 +138,7 @@ class SceneBackend : public scene::RenderBackend {
   }
 
   void drawFaces(const scene::DrawItem& item) override {
+    flushBatch();
     if (!active_ || !item.mesh || !beginGpuWork(target_)) return;
     setViewport(projection_);
     loadProjection(projection_);
@@ -209,47 +212,147 @@ class SceneBackend : public scene::RenderBackend {
 
 }  // namespace
 
-void drawStrip(const DrawSetup& setup, const Projection& projection, const Vertex* v, int count, Color lit) {
+namespace {
+
+// Consecutive strips drawn with the same states go to GL as one triangle list: untransformed
+// strips are taken to camera space on the CPU, pre-transformed ones keep their own w. The
+// batch is drawn before any other GL work, before the CPU touches any surface and before a
+// deferred clear, so that everything lands in the order it was asked for.
+struct BatchVertex {
+  float x, y, z, w;
+  float u, v;
+  float r, g, b, a;
+};
+
+struct Batch {
+  bool open = false;
+  bool transformed = false;  // pre-transformed, lit vertices (pixel coordinates)
+  DrawSetup setup;
+  Projection projection;  // untransformed strips: the viewport and projection
+  std::vector<BatchVertex> vertices;
+  std::vector<BatchVertex> strip;  // the strip being added, reused
+};
+
+Batch& batch() {
+  static Batch b;
+  return b;
+}
+
+bool sameSetup(const DrawSetup& a, const DrawSetup& b) {
+  return a.target == b.target && a.depth == b.depth && a.zEnable == b.zEnable && a.zWrite == b.zWrite &&
+         a.blend == b.blend && a.src == b.src && a.dst == b.dst && a.cull == b.cull && a.texture == b.texture &&
+         a.filter == b.filter;
+}
+
+bool sameProjection(const Projection& a, const Projection& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.field == b.field &&
+         a.front == b.front && a.back == b.back;
+}
+
+// Starts a new batch unless the open one has the same states.
+void join(const DrawSetup& setup, const Projection* projection) {
+  Batch& b = batch();
+  const bool transformed = projection == nullptr;
+  if (b.open && b.transformed == transformed && sameSetup(b.setup, setup) &&
+      (transformed || sameProjection(b.projection, *projection)))
+    return;
+  flushBatch();
+  // The target is made and brought up to date now, so that CPU work that follows runs the batch first.
   if (!beginGpuWork(setup.target)) return;
-  setViewport(projection);
-  loadProjection(projection);
-  loadModelView(projection.worldView);
-  applyStates(setup);
-  glColor4f(lit.r, lit.g, lit.b, lit.a);
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int i = 0; i < count; ++i) {
-    glTexCoord2f(v[i].u, v[i].v);
-    glVertex3f(v[i].x, v[i].y, v[i].z);
+  b.open = true;
+  b.transformed = transformed;
+  b.setup = setup;
+  if (projection) b.projection = *projection;
+}
+
+// Appends the strip's triangles in GL's own strip order, so winding and the flat-shading
+// vertex (the last of each triangle) stay those of the strip.
+void appendStrip() {
+  Batch& b = batch();
+  const std::vector<BatchVertex>& s = b.strip;
+  for (size_t k = 0; k + 2 < s.size(); ++k) {
+    const bool odd = k % 2 == 1;
+    b.vertices.push_back(s[odd ? k + 1 : k]);
+    b.vertices.push_back(s[odd ? k : k + 1]);
+    b.vertices.push_back(s[k + 2]);
   }
-  glEnd();
-  endGpuWork(setup.target);
+}
+
+}  // namespace
+
+void flushBatch() {
+  Batch& b = batch();
+  if (!b.open) return;
+  b.open = false;
+  if (b.vertices.empty()) return;
+  if (!beginGpuWork(b.setup.target)) {
+    b.vertices.clear();
+    return;
+  }
+  if (b.transformed) {
+    auto px = detail::rawPixels(b.setup.target);
+    if (!px) {
+      b.vertices.clear();
+      return;
+    }
+    const float w = static_cast<float>(px->width), h = static_cast<float>(px->height);
+    glViewport(0, 0, px->width, px->height);
+    // Pixel coordinates with centres at integers onto GL's centres at halves; depth 0..1 kept.
+    const GLfloat m[16] = {2 / w, 0, 0, 0,  0, 2 / h, 0, 0,  0, 0, 2, 0,  1 / w - 1, 1 / h - 1, -1, 1};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(m);
+  } else {
+    setViewport(b.projection);
+    loadProjection(b.projection);
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  applyStates(b.setup);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  const BatchVertex* v = b.vertices.data();
+  glVertexPointer(4, GL_FLOAT, sizeof(BatchVertex), &v->x);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->u);
+  glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &v->r);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  b.vertices.clear();
+  endGpuWork(b.setup.target);
+}
+
+void dropBatch() {
+  batch().open = false;
+  batch().vertices.clear();
+}
+
+void drawStrip(const DrawSetup& setup, const Projection& projection, const Vertex* v, int count, Color lit) {
+  join(setup, &projection);
+  Batch& b = batch();
+  if (!b.open) return;
+  b.strip.clear();
+  for (int i = 0; i < count; ++i) {
+    const scene::Vec3 c = scene::transformPoint({v[i].x, v[i].y, v[i].z}, projection.worldView);
+    b.strip.push_back({c.x, c.y, c.z, 1, v[i].u, v[i].v, lit.r, lit.g, lit.b, lit.a});
+  }
+  appendStrip();
 }
 
 void drawStripTL(const DrawSetup& setup, const TLVertex* v, int count) {
-  if (!beginGpuWork(setup.target)) return;
-  auto px = detail::rawPixels(setup.target);
-  if (!px) return;
-  const float w = static_cast<float>(px->width), h = static_cast<float>(px->height);
-  glViewport(0, 0, px->width, px->height);
-  // Pixel coordinates with centres at integers onto GL's centres at halves; depth 0..1 kept.
-  const GLfloat m[16] = {2 / w, 0, 0, 0,  0, 2 / h, 0, 0,  0, 0, 2, 0,  1 / w - 1, 1 / h - 1, -1, 1};
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(m);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  applyStates(setup);
-  glBegin(GL_TRIANGLE_STRIP);
+  join(setup, nullptr);
+  Batch& b = batch();
+  if (!b.open) return;
+  b.strip.clear();
   for (int i = 0; i < count; ++i) {
     const uint32_t c = v[i].diffuse;
-    glColor4ub(static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8), static_cast<GLubyte>(c),
-               static_cast<GLubyte>(c >> 24));
-    glTexCoord2f(v[i].u, v[i].v);
     // w = 1/rhw keeps texturing perspective-correct.
     const float vw = v[i].rhw > 0 ? 1.0f / v[i].rhw : 1.0f;
-    glVertex4f(v[i].x * vw, v[i].y * vw, v[i].z * vw, vw);
+    b.strip.push_back({v[i].x * vw, v[i].y * vw, v[i].z * vw, vw, v[i].u, v[i].v, ((c >> 16) & 0xFF) / 255.0f,
+                       ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, (c >> 24) / 255.0f});
   }
-  glEnd();
-  endGpuWork(setup.target);
+  appendStrip();
 }
 
 scene::RenderBackend* sceneBackend() {

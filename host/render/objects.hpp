@@ -75,6 +75,10 @@ bool available();
 // Draws through GL; each does nothing when GL is not available.
 void drawStrip(const DrawSetup& setup, const Projection& projection, const Vertex* v, int count, Color lit);
 void drawStripTL(const DrawSetup& setup, const TLVertex* v, int count);
+// Strips are drawn in batches of equal states: flushBatch draws the open batch (every other GL
+// work and every CPU access of a surface runs it first); dropBatch forgets it.
+void flushBatch();
+void dropBatch();
 // The scene graph's drawing through GL.
 scene::RenderBackend* sceneBackend();
 // Test and benchmark counters.

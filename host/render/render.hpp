@@ -187,7 +187,11 @@ struct DrawRecord {
   bool zEnable = false, zWrite = false, blend = false;
   uint32_t cull = 0;
 };
-// Every immediate-mode draw since the last reset.
+// Immediate-mode draws are recorded only while a test asks for them (off after each reset); at
+// most kMaxDrawRecords are held, the oldest half going when the list is full.
+void recordDraws(bool on);
+constexpr size_t kMaxDrawRecords = 1 << 16;
+// The recorded draws since the last reset.
 const std::vector<DrawRecord>& draws();
 
 // CPU-GPU transfers of back buffers (uploads plus read-backs) since the last reset.

@@ -4,14 +4,6 @@
 
 namespace host::scene {
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float length(Vec3 a) { return std::sqrt(dot(a, a)); }
 
 Mat4 Mat4::translation(Vec3 t) {
   Mat4 r;
@@ -42,22 +34,7 @@ Mat4 Mat4::rotation(Vec3 a, float angle) {
   return r;
 }
 
-Mat4 operator*(const Mat4& a, const Mat4& b) {
-  Mat4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-      r.m[i][j] = sum;
-    }
-  return r;
-}
 
-Vec3 transformPoint(Vec3 p, const Mat4& m) {
-  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
-}
 
 Vec3 transformDirection(Vec3 d, const Mat4& m) {
   return {d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0],

@@ -4,6 +4,7 @@
 // about +y turns +z towards +x. Everything is float arithmetic.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 namespace host::scene {
@@ -13,12 +14,14 @@ struct Vec3 {
   friend bool operator==(const Vec3&, const Vec3&) = default;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b);
-Vec3 operator-(Vec3 a, Vec3 b);
-Vec3 operator*(Vec3 a, float s);
-float dot(Vec3 a, Vec3 b);
-Vec3 cross(Vec3 a, Vec3 b);  // standard formula: (a.y b.z − a.z b.y, a.z b.x − a.x b.z, a.x b.y − a.y b.x)
-float length(Vec3 a);
+// The small operations are inline: they run in every tick's collision and transform work.
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// Standard formula: (a.y b.z − a.z b.y, a.z b.x − a.x b.z, a.x b.y − a.y b.x).
+inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline float length(Vec3 a) { return std::sqrt(dot(a, a)); }
 
 struct Mat4 {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -36,8 +39,22 @@ struct Mat4 {
 };
 
 // a·b: apply a first, then b.
-Mat4 operator*(const Mat4& a, const Mat4& b);
-Vec3 transformPoint(Vec3 p, const Mat4& m);      // p·M with w = 1
+inline Mat4 operator*(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+      r.m[i][j] = sum;
+    }
+  return r;
+}
+// p·M with w = 1.
+inline Vec3 transformPoint(Vec3 p, const Mat4& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
 Vec3 transformDirection(Vec3 d, const Mat4& m);  // d·M with w = 0 (the 3x3 part only)
 // Inverse of an affine matrix (last column 0, 0, 0, 1); none when its 3x3 part is singular.
 std::optional<Mat4> inverse(const Mat4& m);

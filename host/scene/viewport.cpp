@@ -102,7 +102,10 @@ void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Colle
       Vec3 c{0, 0, 0};
       for (uint32_t idx : face.indices) c = c + mesh.positions[idx];
       if (!face.indices.empty()) c = c * (1.0f / static_cast<float>(face.indices.size()));
-      DrawItem item = solid;
+      DrawItem item;
+      item.frame = f.self;
+      item.world = world;
+      item.mesh = &mesh;
       item.faces = {i};
       item.transparent = true;
       out.sorted.push_back({std::move(item), transformPoint(c, toView).z});

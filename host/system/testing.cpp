@@ -1,6 +1,7 @@
 #include "host/system/testing.hpp"
 
 #include <map>
+#include <unordered_map>
 
 
 namespace host {
@@ -11,9 +12,26 @@ struct Injection {
   int countdown;
 };
 
+// Looked up by string_view without making a string: every checked operation counts a call.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename T>
+using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+// The counter of a name as last seen at one text address (callers pass literals): a hit
+// costs no hashing, only a comparison with the counted name.
+struct CounterCache {
+  const char* text = nullptr;
+  std::string_view name;  // the key in `calls`
+  int* counter = nullptr;
+};
+
 struct State {
-  std::map<std::string, Injection, std::less<>> injections;
-  std::map<std::string, int, std::less<>> calls;
+  ByName<Injection> injections;
+  ByName<int> calls;  // nodes stay put, so the cache may point into them until calls.clear()
+  CounterCache counterCache[256];
   std::vector<std::pair<std::string, std::function<int()>>> counters;
   std::vector<std::function<void()>> resets;
   bool tracingOn = false;
@@ -86,6 +104,7 @@ void resetAll() {
   State& s = state();
   s.injections.clear();
   s.calls.clear();
+  for (CounterCache& c : s.counterCache) c = CounterCache{};
   s.tracingOn = false;
   s.traceFacilities.clear();
   s.log.clear();
@@ -99,11 +118,15 @@ namespace detail {
 
 bool shouldFail(std::string_view name) {
   State& s = state();
-  auto c = s.calls.find(name);
-  if (c == s.calls.end())
-    s.calls.emplace(std::string(name), 1);
-  else
+  CounterCache& cached = s.counterCache[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % 256];
+  if (cached.text == name.data() && cached.name == name) {
+    ++*cached.counter;
+  } else {
+    auto c = s.calls.find(name);
+    if (c == s.calls.end()) c = s.calls.emplace(std::string(name), 0).first;
     ++c->second;
+    cached = CounterCache{name.data(), c->first, &c->second};
+  }
   if (s.injections.empty()) return false;
   auto it = s.injections.find(name);
   if (it == s.injections.end()) return false;
@@ -129,7 +152,9 @@ bool tracing(std::string_view facility) {
 
 void traceCall(std::string_view facility, std::string_view text) {
   if (!tracing(facility)) return;
-  state().log.push_back(std::string(facility) + "." + std::string(text));
+  auto& log = state().log;
+  if (log.size() >= test::kMaxTraceLines) log.erase(log.begin(), log.begin() + static_cast<long>(test::kMaxTraceLines / 2));
+  log.push_back(std::string(facility) + "." + std::string(text));
 }
 
 std::string labelOf(std::string_view kind, uint32_t id) {

@@ -3,6 +3,7 @@
 // check is one lookup in an empty table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,8 +29,10 @@ int liveTotal();
 // Kinds with live objects, as "kind=count" (for readable leak assertions).
 std::vector<std::string> liveKinds();
 
-// Records every traced state-changing call in order while on. An empty facility list
-// records all facilities.
+// Records every traced state-changing call in order while on (off after each reset). An
+// empty facility list records all facilities. At most kMaxTraceLines are held, the oldest
+// half going when the log is full.
+constexpr size_t kMaxTraceLines = 1 << 17;
 void trace(bool on, std::vector<std::string> facilities = {});
 const std::vector<std::string>& traceLog();
 void clearTrace();

@@ -98,6 +98,7 @@ class TextContext {
   uint32_t colorRef_ = 0;
   Background background_ = Background::Opaque;
   Align align_ = Align::Left;
+  Rect drawn_;  // the pixels drawn since the context opened (empty: none)
 };
 
 // One line of text as a mask, for programs that paint pictures: cellHeight rows, and per code

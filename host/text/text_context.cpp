@@ -111,6 +111,7 @@ TextContext& TextContext::operator=(TextContext&& other) noexcept {
     colorRef_ = other.colorRef_;
     background_ = other.background_;
     align_ = other.align_;
+    drawn_ = other.drawn_;
   }
   return *this;
 }
@@ -119,7 +120,7 @@ TextContext::~TextContext() { close(); }
 
 void TextContext::close() {
   if (!surface_) return;
-  detail::endCpuWork(surface_);
+  detail::endCpuWork(surface_, drawn_);
   host::release(surface_);
   text::release(font_);
 }
@@ -158,8 +159,15 @@ void TextContext::drawLine(int left, int top, std::string_view bytes, const Rect
   const int cell = cellHeight(), column = cell / 2;
   const auto chars = split(bytes);
   auto plot = [&](int x, int y, uint16_t v) {
-    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) {
       px->pixels[static_cast<size_t>(y) * px->pitchPixels + x] = v;
+      if (drawn_.left >= drawn_.right) {
+        drawn_ = Rect{x, y, x + 1, y + 1};
+      } else {
+        drawn_ = Rect{std::min(drawn_.left, x), std::min(drawn_.top, y), std::max(drawn_.right, x + 1),
+                      std::max(drawn_.bottom, y + 1)};
+      }
+    }
   };
   if (background_ == Background::Opaque) {
     int columns = 0;

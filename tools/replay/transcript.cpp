@@ -1,19 +1,22 @@
 #include "tools/replay/transcript.hpp"
 
+#include <charconv>
 #include <cstdio>
 
 namespace replay {
 namespace {
 
-// Shortest text that reads back as the same float.
+// Shortest text of 6 to 9 significant digits ("%g" style) that reads back as the same float.
 std::string number(float v) {
   char buf[32];
+  char* end = buf;
   for (int precision = 6; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, precision).ptr;
     float back = 0;
-    if (std::sscanf(buf, "%g", &back) == 1 && back == v) break;
+    const auto read = std::from_chars(buf, end, back);
+    if (read.ec == std::errc() && read.ptr == end && back == v) break;
   }
-  return buf;
+  return std::string(buf, end);
 }
 
 }  // namespace

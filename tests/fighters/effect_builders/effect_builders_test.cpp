@@ -306,6 +306,7 @@ TEST_F(EffectBuilders, BuiltElementsDrawWithTheirOwnMaterialBlendAndDepthTest) {
   g_CameraFrame.setOrientation(g_SceneFrame, {0, 0, 1}, {0, 1, 0});
   for (int slot : {0, 4, 16}) g_EffectSlots[slot].frame.setPosition(g_SceneFrame, 0, 0, 0);
   // Effects are never culled: the parked slots draw too, out of view.
+  host::test::recordDraws(true);
   const size_t before = host::test::draws().size();
   g_Viewport.clear();
   ASSERT_EQ(g_Viewport.render(g_SceneFrame), host::Status::Ok);

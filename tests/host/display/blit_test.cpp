@@ -2,6 +2,7 @@
 // padded and unpadded pitches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "host/display/display.hpp"
@@ -82,6 +83,123 @@ TEST_P(Setup, BlitTable) {
     std::vector<uint16_t> want(16, 0);
     for (auto [x, y, v] : c.expect) want[y * 4 + x] = v;
     EXPECT_EQ(img.pixels, want);
+    host::release(src);
+    host::release(dst);
+  }
+}
+
+// Larger blits against the rule written out pixel by pixel: destination (x, y) of a w x h
+// destination rectangle takes source (x * sw / w, y * sh / h), rounded down, unless keyed out.
+TEST_P(Setup, BlitsOfEveryScaleFollowTheNearestPixelRule) {
+  struct Case {
+    const char* name;
+    Rect dst, src;
+    bool keyed;
+  };
+  const Case cases[] = {
+      {"unscaled whole width", Rect{0, 0, 40, 30}, Rect{0, 0, 40, 30}, false},
+      {"unscaled keyed", Rect{0, 0, 40, 30}, Rect{0, 0, 40, 30}, true},
+      {"unscaled offset to the far edges", Rect{13, 11, 40, 30}, Rect{0, 3, 27, 22}, false},
+      {"unscaled keyed from the far corner", Rect{0, 0, 9, 7}, Rect{31, 23, 40, 30}, true},
+      {"one pixel", Rect{39, 29, 40, 30}, Rect{0, 0, 1, 1}, false},
+      {"wider only", Rect{0, 0, 40, 10}, Rect{5, 5, 18, 15}, false},
+      {"taller only", Rect{3, 0, 16, 30}, Rect{0, 0, 13, 7}, true},
+      {"up by an odd ratio", Rect{1, 2, 38, 29}, Rect{4, 4, 11, 13}, false},
+      {"up by an odd ratio, keyed", Rect{1, 2, 38, 29}, Rect{4, 4, 11, 13}, true},
+      {"down by an odd ratio", Rect{2, 2, 9, 5}, Rect{0, 0, 40, 30}, false},
+      {"down by an odd ratio, keyed", Rect{2, 2, 9, 5}, Rect{1, 1, 38, 29}, true},
+      {"down to one column", Rect{20, 0, 21, 30}, Rect{0, 0, 40, 30}, true},
+      {"one source pixel over everything", Rect{0, 0, 40, 30}, Rect{7, 7, 8, 8}, false},
+  };
+  const int w = 40, h = 30;
+  const uint16_t key = 3;  // x + y*7 == 3 somewhere on most rows
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface src = *display.createOffscreen(w, h, host::MemoryHint::System);
+    auto px = src.lock();
+    std::vector<uint16_t> source(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        source[y * w + x] = static_cast<uint16_t>((x + 7 * y) % 11);
+        px->pixels[y * px->pitchBytes / 2 + x] = source[y * w + x];
+      }
+    src.unlock();
+    if (c.keyed) src.setColorKey(key);
+    Surface dst = *display.createOffscreen(w, h, host::MemoryHint::System);
+    ASSERT_EQ(dst.fill(std::nullopt, 0xBEEF), host::Status::Ok);
+    ASSERT_EQ(dst.blit(c.dst, src, c.src, c.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
+    std::vector<uint16_t> want(static_cast<size_t>(w) * h, 0xBEEF);
+    const int dw = c.dst.width(), dh = c.dst.height(), sw = c.src.width(), sh = c.src.height();
+    for (int y = 0; y < dh; ++y)
+      for (int x = 0; x < dw; ++x) {
+        const uint16_t v = source[(c.src.top + y * sh / dh) * w + c.src.left + x * sw / dw];
+        if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
+      }
+    EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    host::release(src);
+    host::release(dst);
+  }
+}
+
+// A whole copy between surfaces of one size leaves two independent pictures, whatever touches
+// either of them next.
+TEST_P(Setup, AWholeCopyStaysApartFromItsSourceWhateverComesNext) {
+  Surface reference = pattern(4, 3);
+  const std::vector<uint16_t> original = host::test::pixels(reference).pixels;
+  host::release(reference);
+  struct Case {
+    const char* name;
+    std::function<void(Surface& src, Surface& dst)> next;
+    uint16_t srcFirst, dstFirst;  // pixel (0, 0) afterwards
+    bool dstWhole = false;        // every destination pixel is dstFirst
+  };
+  const Case cases[] = {
+      {"source filled whole", [](Surface& src, Surface&) { src.fill(std::nullopt, 7); }, 7, 1},
+      {"source filled in part", [](Surface& src, Surface&) { src.fill(Rect{0, 0, 1, 1}, 7); }, 7, 1},
+      {"destination filled whole", [](Surface&, Surface& dst) { dst.fill(std::nullopt, 7); }, 1, 7, true},
+      {"source locked and written",
+       [](Surface& src, Surface&) {
+         src.lock()->pixels[0] = 7;
+         src.unlock();
+       },
+       7, 1},
+      {"destination locked and written",
+       [](Surface&, Surface& dst) {
+         dst.lock()->pixels[0] = 7;
+         dst.unlock();
+       },
+       1, 7},
+      {"source copied over from elsewhere",
+       [this](Surface& src, Surface&) {
+         Surface other = *display.createOffscreen(4, 3, host::MemoryHint::System);
+         other.fill(std::nullopt, 7);
+         src.blit(std::nullopt, other, std::nullopt, 0);
+         host::release(other);
+       },
+       7, 1},
+      {"source released",
+       [](Surface& src, Surface&) {
+         host::release(src);
+         src = Surface();
+       },
+       0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface src = pattern(4, 3);
+    Surface dst = *display.createOffscreen(4, 3, host::MemoryHint::System);
+    ASSERT_EQ(dst.blit(std::nullopt, src, std::nullopt, host::BlitWait), host::Status::Ok);
+    c.next(src, dst);
+    std::vector<uint16_t> want = c.dstWhole ? std::vector<uint16_t>(original.size(), c.dstFirst) : original;
+    want[0] = c.dstFirst;
+    EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    if (src) {
+      auto s = host::test::pixels(src);
+      EXPECT_EQ(s.at(0, 0), c.srcFirst);
+      if (c.srcFirst == 1) {
+        EXPECT_EQ(s.pixels, original);
+      }
+    }
     host::release(src);
     host::release(dst);
   }

@@ -12,6 +12,7 @@ struct NullDevice : testing::Test, RenderFixture {
 };
 
 TEST_F(NullDevice, HandlesLiveAsLongAsTheirObjects) {
+  test::recordDraws(true);
   EXPECT_FALSE(rendererActive());
   Material m = d3d.createMaterial();
   Material other = d3d.createMaterial();
@@ -47,6 +48,7 @@ TEST_F(NullDevice, InitialStatesAndRejectedValues) {
 }
 
 TEST_F(NullDevice, ClipExtentsCoverTheDrawnVerticesInsideTheViewport) {
+  test::recordDraws(true);
   scene::Viewport3D v3 = viewport.direct3DViewport();
   device.setCurrentViewport(v3);
   Material m = material({1, 1, 1, 1});

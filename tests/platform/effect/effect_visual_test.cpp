@@ -81,7 +81,9 @@ TEST_F(EffectVisualTest, SetsItsStatesAndBlendFactorsAndPutsOnlyCullingBack) {
     host::scene::Frame frame = g_D3DRM.createFrame(g_SceneFrame);
     frame.setPosition(g_SceneFrame, 0, 0, 10);
     ASSERT_TRUE(AttachEffectVisual(frame, &visual, 3, 0, SquareVerts10, 4, 5, c.blend, 0));
-    const size_t before = host::test::draws().size();
+    host::test::recordDraws(true);
+    host::test::recordDraws(true);
+  const size_t before = host::test::draws().size();
     Render();
     ASSERT_EQ(host::test::draws().size(), before + 1);
     const host::test::DrawRecord& d = host::test::draws().back();
@@ -122,6 +124,7 @@ TEST_F(EffectVisualTest, CopiesTheStripAndFreesItWithTheFrame) {
   host::scene::release(elements[1].frame);
   EXPECT_EQ(visual.vertices, nullptr);
   EXPECT_EQ(host::test::liveCount("scene.userVisual"), 0);
+  host::test::recordDraws(true);
   const size_t before = host::test::draws().size();
   Render();
   EXPECT_EQ(host::test::draws().size(), before);

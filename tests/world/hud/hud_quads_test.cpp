@@ -158,6 +158,7 @@ TEST_F(HudQuads, DrawsVisibleQuadsInOrderWithTheirBlendAndRestoresTheStates) {
   InitHudQuads();
   for (int i : {4, 14, 16, 17}) g_HudQuads[i].visible = 1;
   g_HudQuads[17].blend = 7;  // outside 0..2: keeps the factors of quad 16
+  host::test::recordDraws(true);
   const size_t before = host::test::draws().size();
   DrawHudQuads();
   const auto& all = host::test::draws();
