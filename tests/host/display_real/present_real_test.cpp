@@ -28,7 +28,7 @@ TEST(RealPresentation, PrimaryFillsTheDesktopKeepingItsAspect) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   // The system's GL driver, loaded for the window and unloaded at exit, leaves allocations that
   // LeakSanitizer cannot attribute to any module; they are not this program's.
-  LeakCheckOff off;
+  [[maybe_unused]] LeakCheckOff off;
   host::test::restart(host::Backend::Real);
   ASSERT_TRUE(host::ok(host::registerWindowClass("VelkPresent", Procedure)));
   host::Window window = host::createWindow("VelkPresent", "present", 0, 0, 640, 480);
