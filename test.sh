@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors)
 # and runs every test under CTest; display tests run in a virtual X server. Then builds the
-# Release configuration exactly as ./run.sh does and fails on any compiler warning in it.
-# CTest's summary and the Release result are the last output.
+# Release configuration exactly as ./run.sh does, fails on any compiler warning in it, and runs
+# a smoke test of its programs (scripts/smoke-release.sh). CTest's summary and the Release
+# result are the last output.
 #   VELK_TEST_BUILD=DIR  the sanitizer build's folder (default build/asan)
 #   VELK_JOBS=N          build and test with N jobs (default: every core)
 set -euo pipefail
@@ -28,6 +29,8 @@ if ! scripts/build-release.sh >"$release_log" 2>&1; then
 elif grep -q ': warning: ' "$release_log"; then
   grep -B2 -A8 ': warning: ' "$release_log"
   release="build has compiler warnings (see above)"
+elif ! scripts/smoke-release.sh; then
+  release="smoke FAILED (see above)"
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
