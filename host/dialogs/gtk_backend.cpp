@@ -112,7 +112,7 @@ int runModal(GtkDialog* dialog, int autoResponse, const char* kind) {
     const bool picker = std::string_view(kind) == "picker";
     const bool choose = picker && autoResponse == GTK_RESPONSE_ACCEPT;
     if (picker && s.responder.keyboard)
-      g_timeout_add(10000, cancelIfStillOpen, new OpenModal{modal});
+      g_timeout_add(30000, cancelIfStillOpen, new OpenModal{modal});
     else
       g_timeout_add(300, choose ? chooseLater : answerLater, new PendingAnswer{dialog, autoResponse, kind});
   }

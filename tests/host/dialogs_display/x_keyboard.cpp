@@ -25,7 +25,28 @@ void TypeIntoFocusedWindow(const std::string& text) {
     XSync(x, False);
     usleep(150 * 1000);  // the location field's completion settles before the next key
   };
-  usleep(1500 * 1000);  // the chooser is shown and has the focus
+  // Waits (at most 30 s) for a window to be shown: on this server only the chooser. Without a
+  // window manager the keyboard goes to the window under the pointer, so the pointer moves there.
+  for (int i = 0; i < 300; ++i) {
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    ::Window shown = 0;
+    XWindowAttributes a{};
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+      for (unsigned k = 0; k < count && !shown; ++k)
+        if (XGetWindowAttributes(x, children[k], &a) && a.map_state == IsViewable && a.c_class == InputOutput &&
+            a.width > 1)
+          shown = children[k];
+      if (children) XFree(children);
+    }
+    if (shown) {
+      XWarpPointer(x, None, shown, 0, 0, 0, 0, a.width / 2, a.height / 2);
+      XSync(x, False);
+      break;
+    }
+    usleep(100 * 1000);
+  }
+  usleep(300 * 1000);
   press(XK_l, true);
   for (char c : text) {
     const char name[2] = {c, 0};

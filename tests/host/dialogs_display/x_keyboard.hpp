@@ -5,7 +5,8 @@
 
 namespace support {
 
-// Waits until a window shown meanwhile has the focus, then types Ctrl+L, `text` (ASCII) and Enter.
+// Waits until a window is shown (the only one on a test's own server), moves the pointer onto it
+// (the keyboard's focus without a window manager), then types Ctrl+L, `text` (ASCII) and Enter.
 // Uses a connection of its own, so it may run on a thread of its own.
 void TypeIntoFocusedWindow(const std::string& text);
 
