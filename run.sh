@@ -7,8 +7,7 @@ cd "$(dirname "$0")"
 # shellcheck disable=SC2086
 ensure_packages $VELK_BUILD_PACKAGES
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --parallel "$(nproc)"
+scripts/build-release.sh
 
 data="${VELK_DATA:-$PWD/build/data}"
 if [ -z "${VELK_DATA:-}" ] && [ ! -f "$data/dat/opt.dat" ]; then

@@ -8,9 +8,11 @@ if(VELK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings as errors for the project's own code.
+# Warnings for the project's own code; errors in the checked builds (VELK_WERROR), never in
+# the build a user runs to play, where a newer compiler's new warning must not stop the game.
 function(velk_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<BOOL:${VELK_WERROR}>:-Werror>
+                                             -Wno-missing-field-initializers)
 endfunction()
 
 # The game keeps its texts as CP932 bytes: literals are converted at compile time.

@@ -1,5 +1,8 @@
 // Loading and releasing the picture records.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,12 +16,15 @@ namespace {
 
 constexpr size_t kPackedPixels = static_cast<size_t>(kPictureWidth) * kPictureHeight;
 
-bool FailLoad() {
+}  // namespace
+
+bool FailReadBmp(const char* path) {
+  char folder[4096];
+  std::fprintf(stderr, "game: cannot read the picture %s in %s\n", path,
+               ::getcwd(folder, sizeof folder) ? folder : "the current folder");
   host::messageBox("Failed to ReadBmp", "", host::BoxStyle::Topmost);
   return false;
 }
-
-}  // namespace
 
 bool CopySurfaceToPacked(host::Surface surface, uint16_t* packed, int width, int height) {
   auto desc = surface.describe();
@@ -35,12 +41,12 @@ bool CopySurfaceToPacked(host::Surface surface, uint16_t* packed, int width, int
 
 bool LoadPictureRecord(int index, const char* path) {
   Picture& p = g_Pictures[index];
-  if (!ReadBmp(path, &p.surface, 1, 0)) return FailLoad();
+  if (!ReadBmp(path, &p.surface, 1, 0)) return FailReadBmp(path);
   p.loaded = 1;
   p.src[0] = p.dest[0] = host::Rect{0, 0, kPictureWidth, kPictureHeight};
   p.src[1] = p.dest[1] = host::Rect{0, 0, g_ScreenWidth, g_ScreenHeight};
   p.pixels = new (std::nothrow) uint16_t[kPackedPixels]();
-  if (!p.pixels || !CopySurfaceToPacked(p.surface, p.pixels, kPictureWidth, kPictureHeight)) return FailLoad();
+  if (!p.pixels || !CopySurfaceToPacked(p.surface, p.pixels, kPictureWidth, kPictureHeight)) return FailReadBmp(path);
   return true;
 }
 

@@ -28,6 +28,10 @@ extern Picture g_Pictures[kPictureCount];
 // Reads the picture file into record `index` and makes its packed copy. A failure shows
 // "Failed to ReadBmp" and returns false (the scene then ends the program).
 bool LoadPictureRecord(int index, const char* path);
+// The picture scenes' failure: writes a line naming `path` and the current folder to standard
+// error (a user who started the game outside its data tree sees which file is missing), shows
+// the box "Failed to ReadBmp" and returns false.
+bool FailReadBmp(const char* path);
 // Releases records 0 to count-1, loaded or not.
 void ReleasePictureRecords(int count);
 // Copies the top-left width x height pixels of a surface into a packed buffer. False when the

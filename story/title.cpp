@@ -41,19 +41,14 @@ constexpr int kMusicOpening = 0;
 constexpr int kMusicPractice = 1;
 constexpr uint32_t kButtons = kInputX | kInputZ | kInputS | kInputC;
 
-bool FailReadBmp() {
-  host::messageBox("Failed to ReadBmp", "", host::BoxStyle::Topmost);
-  return false;
-}
-
 // Reads the menu picture into record `index` (surface only, keyed); a picture smaller than the
 // two entries is refused, since the menu copies all of them.
 bool ReadTitleWords(int index) {
   Picture& p = g_Pictures[index];
-  if (!ReadBmp(TitlePictureNames[index], &p.surface, 1, 0)) return FailReadBmp();
+  if (!ReadBmp(TitlePictureNames[index], &p.surface, 1, 0)) return FailReadBmp(TitlePictureNames[index]);
   p.loaded = 1;
   auto desc = p.surface.describe();
-  if (!desc || desc->width < kWordWidth || desc->height < kWordHeight) return FailReadBmp();
+  if (!desc || desc->width < kWordWidth || desc->height < kWordHeight) return FailReadBmp(TitlePictureNames[index]);
   return true;
 }
 
@@ -100,7 +95,7 @@ bool LoadTitlePictures() {
     Picture& dim = g_Pictures[7];
     dim.pixels = new (std::nothrow) uint16_t[kWordWidth * kWordHeight]();
     if (!dim.pixels || !HalvePixels(dim.surface) || !CopySurfaceToPacked(dim.surface, dim.pixels, kWordWidth, kWordHeight))
-      return FailReadBmp();
+      return FailReadBmp(TitlePictureNames[7]);
   }
   for (int i = 0; i < kMusicSegmentCount; ++i) StopMusic(i);
   g_TitleStep = 1;

@@ -21,6 +21,10 @@ struct GtkState {
   int shots = 0;
 };
 
+// Counts the modal windows shown (never reset); the open one's number while it runs.
+int s_modalShown = 0;
+bool s_modalOpen = false;
+
 GtkState& gtkState() {
   static GtkState s;
   return s;
@@ -81,13 +85,41 @@ gboolean chooseLater(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// A chooser left to the keyboard: cancelled when still open after a while, with any box GTK
+// opened over it, so that keys that go astray end the test rather than hang it.
+struct OpenModal {
+  int modal;  // the modal window's number: the timer finds it closed when the number moved on
+};
+
+gboolean cancelIfStillOpen(gpointer data) {
+  auto* open = static_cast<OpenModal*>(data);
+  if (s_modalOpen && s_modalShown == open->modal) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+        gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+    g_list_free(windows);
+  }
+  delete open;
+  return G_SOURCE_REMOVE;
+}
+
 int runModal(GtkDialog* dialog, int autoResponse, const char* kind) {
   gtk_widget_show_all(GTK_WIDGET(dialog));
-  if (gtkState().hasResponder) {
-    bool choose = std::string_view(kind) == "picker" && autoResponse == GTK_RESPONSE_ACCEPT;
-    g_timeout_add(300, choose ? chooseLater : answerLater, new PendingAnswer{dialog, autoResponse, kind});
+  GtkState& s = gtkState();
+  const int modal = ++s_modalShown;
+  if (s.hasResponder) {
+    const bool picker = std::string_view(kind) == "picker";
+    const bool choose = picker && autoResponse == GTK_RESPONSE_ACCEPT;
+    if (picker && s.responder.keyboard)
+      g_timeout_add(30000, cancelIfStillOpen, new OpenModal{modal});
+    else
+      g_timeout_add(300, choose ? chooseLater : answerLater, new PendingAnswer{dialog, autoResponse, kind});
   }
-  return gtk_dialog_run(dialog);
+  s_modalOpen = true;
+  const int response = gtk_dialog_run(dialog);
+  s_modalOpen = false;
+  return response;
 }
 
 void placeAbove(GtkWindow* w, std::string_view caption) {
@@ -263,9 +295,15 @@ class GtkBackend : public detail::Backend {
     gtk_box_pack_start(GTK_BOX(content), top, FALSE, FALSE, 6);
     gtk_box_reorder_child(GTK_BOX(content), top, 0);
 
+    // Enter in the location field (Ctrl+L) chooses the folder typed there.
+    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+
     GtkPicker picker(d, status);
     picker.hooks = &hooks;
-    if (!request.initialPath.empty()) gtk_file_chooser_set_filename(chooser, request.initialPath.c_str());
+    if (!request.initialPath.empty())
+      gtk_file_chooser_set_filename(chooser, request.initialPath.c_str());
+    else
+      gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
     gtk_widget_realize(d);
     try {
       if (hooks.initialised) hooks.initialised(picker);
@@ -346,7 +384,13 @@ class GtkBackend : public detail::Backend {
 
 std::unique_ptr<detail::Backend> detail::makeGtkBackend() {
   static int available = -1;
-  if (available < 0) available = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+  if (available < 0) {
+    // GTK keeps the chooser's own settings (view, sort order) through GSettings, whose desktop
+    // store warns on every write when no settings service runs; kept in memory instead, unless
+    // the user chose a store.
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    available = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+  }
   if (!available) return nullptr;
   return std::make_unique<GtkBackend>();
 }

@@ -39,10 +39,12 @@ bool useBackend(BackendKind kind);
 
 // With a display: every modal box or chooser is answered by itself after it is shown (Yes, Ok,
 // or the given folder; Cancel without one), saving a PNG of it first when shotDir is not empty
-// (<shotDir>/<n>-<kind>.png).
+// (<shotDir>/<n>-<kind>.png). With `keyboard`, the chooser is left to keys a test types
+// through the display, as a user would; one still open 30 s later is cancelled.
 struct Responder {
   std::string folder;
   std::string shotDir;
+  bool keyboard = false;
 };
 void setResponder(Responder responder);
 void clearResponder();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/system/backend.hpp"
 #include "host/system/testing.hpp"
 
 namespace host {
@@ -31,12 +32,14 @@ std::string lockFolder() {
 }
 
 // The class name as a file name: bytes other than letters, digits, '-' and '_' become '_'.
+// Headless runs lock a file of their own, so that they never meet a windowed game.
 std::string lockFileName(std::string_view className) {
   std::string name = "instance-";
   for (char c : className) {
     bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     name.push_back(plain ? c : '_');
   }
+  if (headless()) name += ".headless";
   return name + ".lock";
 }
 

@@ -1,6 +1,8 @@
 // The per-user single-instance lock: an advisory lock (flock) on a file named after the
 // window class, in $XDG_RUNTIME_DIR or else in a private folder /tmp/velk-<uid>. The kernel
-// releases it when the holding process ends, however it ends.
+// releases it when the holding process ends, however it ends. The headless backend takes a lock
+// of its own (instance-<class>.headless.lock): a headless run and a windowed game never refuse
+// each other; two headless runs of one user in one lock folder do.
 #pragma once
 
 #include <string_view>

@@ -106,10 +106,15 @@ bool sdlCreateWindow(WindowRecord& record, const std::string& titleUtf8) {
   if (!ensureVideo()) return false;
   // The full-screen mode is emulated: a borderless window over the whole desktop, never a mode
   // change. GL-capable when the system offers GL, so the renderer may draw into it.
+  // Made at the desktop's size: without a window manager nobody grants the full-screen state,
+  // and a window of the asked size would stay small while SDL reports (and the presenters fill)
+  // the desktop's size.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), record.x, record.y, record.width, record.height,
-                                   flags | SDL_WINDOW_OPENGL);
-  if (!w) w = SDL_CreateWindow(titleUtf8.c_str(), record.x, record.y, record.width, record.height, flags);
+  SDL_Rect area{record.x, record.y, record.width, record.height};
+  SDL_Rect desktop;
+  if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) area = desktop;
+  SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), area.x, area.y, area.w, area.h, flags | SDL_WINDOW_OPENGL);
+  if (!w) w = SDL_CreateWindow(titleUtf8.c_str(), area.x, area.y, area.w, area.h, flags);
   if (!w) {
     std::fprintf(stderr, "host: cannot create the window (%s)\n", SDL_GetError());
     return false;

@@ -11,10 +11,10 @@
 
 namespace support {
 
-// The child's id, or -1 when it could not be started.
-inline pid_t SpawnGame(const std::string& lockFolder, std::vector<std::string> env) {
+// The child's id, or -1 when it could not be started. `stderrPath`: a file for its standard error.
+inline pid_t SpawnGame(const std::string& lockFolder, std::vector<std::string> env, const std::string& stderrPath = "") {
   env.push_back("XDG_RUNTIME_DIR=" + lockFolder);
-  return SpawnProgram(GAME_PROGRAM, {}, std::move(env), {"HOST_"});
+  return SpawnProgram(GAME_PROGRAM, {}, std::move(env), {"HOST_"}, "", stderrPath);
 }
 
 }  // namespace support

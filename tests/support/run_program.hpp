@@ -1,6 +1,6 @@
 // Starts another program of the build from a test: its arguments, an environment made of the
-// test's own with some variables replaced or left out, and optionally its standard output sent
-// to a file.
+// test's own with some variables replaced or left out, and optionally its standard output and
+// standard error sent to files.
 #pragma once
 
 #include <fcntl.h>
@@ -20,7 +20,8 @@ namespace support {
 // prefixes of the test's variables to leave out. Returns the child's id, -1 when it could not
 // be started.
 inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
-                          const std::vector<std::string>& drop = {}, const std::string& stdoutPath = "") {
+                          const std::vector<std::string>& drop = {}, const std::string& stdoutPath = "",
+                          const std::string& stderrPath = "") {
   const size_t given = env.size();
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -40,6 +41,8 @@ inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> a
   posix_spawn_file_actions_init(&actions);
   if (!stdoutPath.empty())
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!stderrPath.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -48,8 +51,9 @@ inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> a
 
 // As SpawnProgram, then waits: the exit code, -1 when the program did not run or exit normally.
 inline int RunProgram(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
-                      const std::vector<std::string>& drop = {}, const std::string& stdoutPath = "") {
-  const pid_t pid = SpawnProgram(program, std::move(args), std::move(env), drop, stdoutPath);
+                      const std::vector<std::string>& drop = {}, const std::string& stdoutPath = "",
+                      const std::string& stderrPath = "") {
+  const pid_t pid = SpawnProgram(program, std::move(args), std::move(env), drop, stdoutPath, stderrPath);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

@@ -21,9 +21,11 @@ const EventSpec kEvents[11] = {
     {"Frame13_camera", 30, {0, 0, 0}},  {"Frame13_camera", 32, {0, 0, 0}},   {"Frame0_camera", 5, {0, 0, 0}},
     {"Frame13_camera", 60, {0, 0, 0}},  {"Frame14_camera", 80, {0, 0, 0}}};
 
-std::string twoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
+// A name from a letter and a number ("E03_"), formatted in one step: GCC 12 at -O3 warns
+// falsely (-Wrestrict) on a literal prepended to a temporary std::string.
+std::string numbered(const char* format, int n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, n);
   return buf;
 }
 
@@ -44,7 +46,7 @@ double sin45(int steps) {
 
 AnimatedModel eventMainSet(int event) {
   const EventSpec& spec = kEvents[event];
-  const std::string prefix = "E" + twoDigits(event) + "_";
+  const std::string prefix = numbered("E%02d_", event);
   AnimatedModel m;
   m.setName = prefix + "Set";
   m.root = frame(prefix + "Root");
@@ -76,7 +78,7 @@ AnimatedModel eventMainSet(int event) {
 AnimatedModel eventFlatSet(int number) {
   // event_s_(n + 1) goes with event n; event_s_10 serves events 9 and 10, so it covers event 10's keys.
   const int lastKey = number == 10 ? kEvents[10].lastKey : kEvents[number - 1].lastKey;
-  const std::string prefix = "S" + twoDigits(number) + "_";
+  const std::string prefix = numbered("S%02d_", number);
   AnimatedModel m;
   m.setName = prefix + "Set";
   m.root = frame(prefix + "Root");
@@ -91,7 +93,7 @@ AnimatedModel eventFlatSet(int number) {
 AnimatedModel doorSet(int door) {
   static const Rgb kDoorColours[5] = {{150, 100, 60}, {150, 150, 160}, {240, 200, 60}, {90, 110, 220}, {200, 60, 60}};
   const Rgb colour = kDoorColours[door];
-  const std::string prefix = "D" + std::to_string(door) + "_";
+  const std::string prefix = numbered("D%d_", door);
   AnimatedModel m;
   m.setName = prefix + "Set";
   m.root = frame(prefix + "Root");
@@ -131,14 +133,14 @@ AnimatedModel doorSet(int door) {
 
 void addEventSets(Tree& tree) {
   for (int n = 1; n <= 10; ++n)
-    tree.add("obj/event/event_s_" + std::to_string(n), writeAnimatedModel(eventFlatSet(n)));
+    tree.add(numbered("obj/event/event_s_%d", n), writeAnimatedModel(eventFlatSet(n)));
   for (int event = 0; event < 11; ++event)
-    tree.add("obj/event/event2_" + twoDigits(event + 1), writeAnimatedModel(eventMainSet(event)));
+    tree.add(numbered("obj/event/event2_%02d", event + 1), writeAnimatedModel(eventMainSet(event)));
 }
 
 void addDoorSets(Tree& tree) {
   for (int door = 0; door < 5; ++door)
-    tree.add("obj/event/door_" + std::to_string(door + 1), writeAnimatedModel(doorSet(door)));
+    tree.add(numbered("obj/event/door_%d", door + 1), writeAnimatedModel(doorSet(door)));
 }
 
 }  // namespace datatree

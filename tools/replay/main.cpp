@@ -28,6 +28,9 @@
 
 namespace {
 
+// The game's box refusing a second instance.
+constexpr const char* kSecondInstance = "多重起動はできません。（^^;）";
+
 struct Shot {
   uint32_t ms = 0;
   std::string path;
@@ -187,6 +190,14 @@ int main(int argc, char** argv) {
     if (!replay::parseInput(text.str(), script, error)) return usage("bad input " + error);
   }
   if (chdir(run.options.data.c_str()) != 0) return usage("cannot enter " + run.options.data);
+  // The option file and the title's first picture: without them the folder is no data tree.
+  for (const char* needed : {"dat/opt.dat", "pic/title"}) {
+    if (!std::filesystem::is_regular_file(needed)) {
+      std::fprintf(stderr, "replay: %s holds no data tree: %s is missing (make one with make-data-tree DIR)\n",
+                   run.options.data.c_str(), needed);
+      return 2;
+    }
+  }
 
   // The replay's own script is the only input.
   unsetenv("HOST_INPUT_SCRIPT");
@@ -210,5 +221,12 @@ int main(int argc, char** argv) {
   run.printBoxes();
   run.takeShots(host::test::peekClock(), true);
   std::fflush(stdout);
+  const auto& boxes = host::test::messageBoxes();
+  if (!boxes.empty() && boxes.front().text == kSecondInstance) {
+    std::fprintf(stderr,
+                 "replay: the game refused to start: another headless run of this user holds its "
+                 "one-instance lock (in $XDG_RUNTIME_DIR)\n");
+    return 3;
+  }
   return code;
 }

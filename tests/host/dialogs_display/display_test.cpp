@@ -2,11 +2,19 @@
 // progress dialog open, are answered and close. HOST_DIALOG_SHOTS=DIR saves a PNG of each.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "host/dialogs/dialogs.hpp"
 #include "host/dialogs/testing.hpp"
+#include "tests/host/dialogs_display/x_keyboard.hpp"
+#include "tests/support/private_x_server.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -52,6 +60,66 @@ TEST(GtkDialogs, EachDialogOpensIsAnsweredAndCloses) {
   EXPECT_EQ(d.sendClose(), host::Status::Ok);
   EXPECT_FALSE(d.valid());
   test::clearResponder();
+}
+
+// Standard error of this process, kept in a file for one scope.
+class CapturedErrors {
+ public:
+  explicit CapturedErrors(const std::string& path) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~CapturedErrors() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+// The chooser as a user meets it, on a display of its own without a window manager: it opens in
+// the home folder, a path typed into its location field (Ctrl+L, the path, Enter) chooses that
+// folder, and nothing is written to the terminal (no GTK assertion, no warning of a missing
+// settings service).
+TEST(GtkDialogs, APathTypedIntoTheChooserChoosesThatFolder) {
+  if (!support::StartPrivateXServer()) GTEST_SKIP() << "no Xvfb";
+  support::TempDir home;
+  home.makeFolder("app");
+  home.makeFolder("deep/er");
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::unsetenv("GSETTINGS_BACKEND");  // the program decides, as when a user starts it
+  ASSERT_TRUE(test::useBackend(BackendKind::Gtk));
+  struct Case {
+    std::string typed;
+    std::string chosen;
+  };
+  // Relative to the folder the chooser opens in. (An absolute path typed key by key meets the
+  // field's completion of whatever else lies in /tmp; the home folder holds only these.)
+  const Case cases[] = {
+      {"app", home.path() + "/app"},
+      {"deep/er", home.path() + "/deep/er"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::setResponder({"", "", true});
+    CapturedErrors errors(home.path() + "/errors.txt");
+    std::thread keyboard(support::TypeIntoFocusedWindow, c.typed);
+    PickResult picked = pickFolder({"フォルダを選択してください。", "", ""}, PickHooks{});
+    keyboard.join();
+    errors.restore();
+    EXPECT_EQ(picked.kind, PickResult::Kind::Chosen);
+    EXPECT_EQ(picked.path, c.chosen);
+    EXPECT_EQ(home.read("errors.txt"), "");
+    test::clearResponder();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The primary shown in a real window: full-screen over the desktop, scaled keeping its aspect.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -10,6 +14,11 @@
 #include "host/display/display.hpp"
 #include "host/display/display_detail.hpp"
 #include "host/window/window.hpp"
+#include "tests/support/private_x_server.hpp"
+
+// Last: Xlib's macros would clash with the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -24,24 +33,43 @@ struct LeakCheckOff {};
 
 intptr_t Procedure(host::Window, const host::Message&) { return 0; }
 
-TEST(RealPresentation, PrimaryFillsTheDesktopKeepingItsAspect) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+// The real backend's window titled "present", shown exclusive with a 640 x 480 16-bit primary;
+// all of it released in order at the end of the test.
+struct ShownPrimary {
   // The system's GL driver, loaded for the window and unloaded at exit, leaves allocations that
   // LeakSanitizer cannot attribute to any module; they are not this program's.
   LeakCheckOff off;
-  host::test::restart(host::Backend::Real);
-  ASSERT_TRUE(host::ok(host::registerWindowClass("VelkPresent", Procedure)));
-  host::Window window = host::createWindow("VelkPresent", "present", 0, 0, 640, 480);
-  if (!window) {
-    host::test::restart(host::Backend::Headless);
-    GTEST_SKIP() << "the display cannot be opened";
+  host::Window window;
+  host::Display display;
+  host::Surface primary;
+
+  // False when the display cannot be opened.
+  bool open() {
+    host::test::restart(host::Backend::Real);
+    EXPECT_TRUE(host::ok(host::registerWindowClass("VelkPresent", Procedure)));
+    window = host::createWindow("VelkPresent", "present", 0, 0, 640, 480);
+    if (!window) return false;
+    host::showWindow(window);
+    display = host::Display::create();
+    EXPECT_TRUE(host::ok(display.setCooperation(window, host::Cooperation::Exclusive)));
+    EXPECT_TRUE(host::ok(display.setMode(640, 480, 16)));
+    if (auto p = display.createPrimary()) primary = *p;
+    return static_cast<bool>(primary);
   }
-  host::showWindow(window);
-  host::Display d = host::Display::create();
-  ASSERT_TRUE(host::ok(d.setCooperation(window, host::Cooperation::Exclusive)));
-  ASSERT_TRUE(host::ok(d.setMode(640, 480, 16)));
-  host::Surface primary = *d.createPrimary();
-  ASSERT_TRUE(host::ok(primary.fill(std::nullopt, 0xF800)));
+  ~ShownPrimary() {
+    host::detail::setPresenter(nullptr);  // drops the renderer before its window goes
+    host::release(primary);
+    host::release(display);
+    if (window) host::destroyWindow(window);
+    host::test::restart(host::Backend::Headless);
+  }
+};
+
+TEST(RealPresentation, PrimaryFillsTheDesktopKeepingItsAspect) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  ShownPrimary shown;
+  if (!shown.open()) GTEST_SKIP() << "the display cannot be opened";
+  ASSERT_TRUE(host::ok(shown.primary.fill(std::nullopt, 0xF800)));
   const host::test::PresentArea a = host::test::presentArea();
   EXPECT_GE(a.outputWidth, 640);
   EXPECT_GE(a.outputHeight, 480);
@@ -49,12 +77,83 @@ TEST(RealPresentation, PrimaryFillsTheDesktopKeepingItsAspect) {
   EXPECT_EQ(std::tie(a.shown.left, a.shown.top, a.shown.right, a.shown.bottom),
             std::tie(want.left, want.top, want.right, want.bottom));
   EXPECT_EQ(host::test::lastPresented().at(320, 240), 0xF800);
+}
 
-  host::detail::setPresenter(nullptr);  // drops the renderer before its window goes
-  host::release(primary);
-  host::release(d);
-  host::destroyWindow(window);
-  host::test::restart(host::Backend::Headless);
+// The X window named `title` under `under`, or 0.
+::Window FindWindow(::Display* x, ::Window under, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(x, under, &name) && name) {
+    const bool match = std::string(name) == title;
+    XFree(name);
+    if (match) return under;
+  }
+  ::Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
+  ::Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = FindWindow(x, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+// Under a bare X server (no window manager grants the full-screen state) the window covers the
+// screen and shows the whole frame in it, scaled by the largest factor that fits and centred,
+// with black bars (here at the sides of a wide screen): read back from the X server, quadrant by
+// quadrant.
+TEST(RealPresentation, WithoutAWindowManagerTheWholeFrameFillsTheScreen) {
+  if (!support::StartPrivateXServer("1600x900x24")) GTEST_SKIP() << "no Xvfb";
+  ShownPrimary primary;
+  if (!primary.open()) GTEST_SKIP() << "the display cannot be opened";
+  ::Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  struct Quadrant {
+    host::Rect area;
+    uint16_t colour;  // 5-6-5
+    unsigned long rgb;
+  };
+  const Quadrant quadrants[] = {
+      {{0, 0, 320, 240}, 0xF800, 0xFF0000},
+      {{320, 0, 640, 240}, 0x07E0, 0x00FF00},
+      {{0, 240, 320, 480}, 0x001F, 0x0000FF},
+      {{320, 240, 640, 480}, 0xFFFF, 0xFFFFFF},
+  };
+  const int screenW = DisplayWidth(x, DefaultScreen(x)), screenH = DisplayHeight(x, DefaultScreen(x));
+  ::Window shown = FindWindow(x, DefaultRootWindow(x), "present");
+  ASSERT_NE(shown, 0u);
+  XWindowAttributes a{};
+  // Mapped by the server soon after it is shown; every fill of the primary presents it again.
+  for (int i = 0; i < 100 && (!XGetWindowAttributes(x, shown, &a) || a.map_state != IsViewable); ++i) {
+    host::Message m;
+    while (host::peekMessage(m)) {
+    }
+    usleep(20 * 1000);
+  }
+  ASSERT_EQ(a.map_state, IsViewable);
+  for (const Quadrant& q : quadrants) ASSERT_TRUE(host::ok(primary.primary.fill(q.area, q.colour)));
+  XSync(x, False);
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, 0);
+  EXPECT_EQ(a.width, screenW);
+  EXPECT_EQ(a.height, screenH);
+  XImage* image = XGetImage(x, shown, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  // The frame at scale min(W / 640, H / 480), centred; sampled a few pixels inside each edge.
+  const double scale = std::min(a.width / 640.0, a.height / 480.0);
+  const int left = static_cast<int>((a.width - 640 * scale) / 2), top = static_cast<int>((a.height - 480 * scale) / 2);
+  auto at = [&](int fx, int fy) {
+    return XGetPixel(image, left + static_cast<int>(fx * scale), top + static_cast<int>(fy * scale)) & 0xFFFFFF;
+  };
+  // Each channel full or empty; the driver may round a full 5- or 6-bit channel to 0xFE.
+  for (const Quadrant& q : quadrants) {
+    SCOPED_TRACE(q.colour);
+    EXPECT_EQ(at(q.area.left + 2, q.area.top + 2) & 0xF0F0F0, q.rgb & 0xF0F0F0);
+    EXPECT_EQ(at(q.area.right - 3, q.area.bottom - 3) & 0xF0F0F0, q.rgb & 0xF0F0F0);
+  }
+  ASSERT_GT(left, 2);  // 1600 x 900: the frame is 1200 pixels wide
+  EXPECT_EQ(XGetPixel(image, 1, a.height / 2) & 0xFFFFFF, 0u) << "the bar at the left";
+  EXPECT_EQ(XGetPixel(image, a.width - 2, a.height / 2) & 0xFFFFFF, 0u) << "the bar at the right";
+  XDestroyImage(image);
+  XCloseDisplay(x);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/system/backend.hpp"
 #include "host/system/com.hpp"
 #include "host/system/instance_lock.hpp"
 #include "host/system/testing.hpp"
@@ -64,8 +65,31 @@ TEST(InstanceLock, HeldByAnotherProcessUntilItDies) {
   EXPECT_EQ(mine.status(), Status::Ok);
 
   struct stat st {};
-  ASSERT_EQ(::stat((dir.path() + "/instance-Velk.lock").c_str(), &st), 0);
+  ASSERT_EQ(::stat((dir.path() + "/instance-Velk.headless.lock").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A windowed game and a headless run (replay, tests) of the same user never refuse each other;
+// within each kind the second one is refused.
+TEST(InstanceLock, WindowedAndHeadlessRunsHoldSeparateLocks) {
+  support::TempDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
+  host::test::restart(host::Backend::Real);
+  host::InstanceLock windowed = host::acquireInstanceLock("Velk");
+  host::test::restart(host::Backend::Headless);
+  ASSERT_TRUE(windowed);
+  host::InstanceLock headless = host::acquireInstanceLock("Velk");
+  EXPECT_TRUE(headless);
+  EXPECT_EQ(host::acquireInstanceLock("Velk").status(), Status::AlreadyRunning);
+  host::test::restart(host::Backend::Real);
+  const Status secondWindowed = host::acquireInstanceLock("Velk").status();
+  headless.release();
+  const Status afterHeadlessEnds = host::acquireInstanceLock("Velk").status();
+  host::test::restart(host::Backend::Headless);
+  EXPECT_EQ(secondWindowed, Status::AlreadyRunning);
+  EXPECT_EQ(afterHeadlessEnds, Status::AlreadyRunning);
+  EXPECT_TRUE(dir.exists("instance-Velk.lock"));
+  EXPECT_TRUE(dir.exists("instance-Velk.headless.lock"));
 }
 
 TEST(InstanceLock, HeldWithinThisProcessUntilReleased) {
@@ -90,13 +114,13 @@ TEST(InstanceLock, UnsafeRuntimeFolderFallsBackToAPrivateTmpFolder) {
     host::InstanceLock lock = host::acquireInstanceLock(name);
     ASSERT_TRUE(lock);
   }
-  EXPECT_FALSE(dir.exists("open/instance-" + name + ".lock"));
+  EXPECT_FALSE(dir.exists("open/instance-" + name + ".headless.lock"));
   std::string fallback = "/tmp/velk-" + std::to_string(::geteuid());
   struct stat st {};
   ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0077, 0u);
-  EXPECT_EQ(::unlink((fallback + "/instance-" + name + ".lock").c_str()), 0);
+  EXPECT_EQ(::unlink((fallback + "/instance-" + name + ".headless.lock").c_str()), 0);
 }
 
 TEST(InstanceLock, InjectedHolderReportsAlreadyRunning) {

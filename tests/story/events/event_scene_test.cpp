@@ -36,9 +36,10 @@ bool ParentIs(const Frame& f, const Frame& parent) {
   return same;
 }
 
-std::string TwoDigits(int n) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02d", n);
+// The main set's root frame of event n ("E03_Root").
+std::string EventRootName(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "E%02d_Root", n);
   return buf;
 }
 
@@ -69,7 +70,7 @@ TEST_F(EventScene, StartLoadsBothSetsStagesTheSceneAndStartsTheMusic) {
     ASSERT_TRUE(g_EventFrame && g_EventAnim && g_EventSFrame && g_EventSAnim);
     ExpectAt(g_EventFrame, {0, -100, 0});
     EXPECT_EQ(g_CameraTarget.name(), cameras[n]);
-    Frame root = g_D3DRM.findNamed("E" + TwoDigits(n) + "_Root");
+    Frame root = g_D3DRM.findNamed(EventRootName(n));
     EXPECT_TRUE(ParentIs(root, g_EventFrame));
     host::scene::release(root);
     // The flattened set: its own file, squashed to a plane far below the stage.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -302,6 +303,13 @@ void collectNames(const Frame& f, std::vector<std::string>& frames, std::vector<
   for (const Frame& c : f.children) collectNames(c, frames, others);
 }
 
+// "E03_" and the like, formatted in one step.
+std::string Numbered(const char* format, int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, n);
+  return buf;
+}
+
 TEST(GeneratedEventSets, CameraNamedOnceEveryOtherNamePrefixedAndKeysCoverTheScript) {
   struct Case {
     AnimatedModel model;
@@ -314,12 +322,10 @@ TEST(GeneratedEventSets, CameraNamedOnceEveryOtherNamePrefixedAndKeysCoverTheScr
   const int lastKeys[11] = {100, 30, 75, 40, 15, 45, 30, 32, 5, 60, 80};
   std::vector<Case> cases;
   for (int e = 0; e < 11; ++e)
-    cases.push_back({datatree::eventMainSet(e), cameras[e], "E" + std::string(e < 10 ? "0" : "") + std::to_string(e) + "_",
-                     lastKeys[e]});
-  for (int d = 0; d < 5; ++d) cases.push_back({datatree::doorSet(d), "Frame2_camera", "D" + std::to_string(d) + "_", 8});
+    cases.push_back({datatree::eventMainSet(e), cameras[e], Numbered("E%02d_", e), lastKeys[e]});
+  for (int d = 0; d < 5; ++d) cases.push_back({datatree::doorSet(d), "Frame2_camera", Numbered("D%d_", d), 8});
   for (int n = 1; n <= 10; ++n)
-    cases.push_back({datatree::eventFlatSet(n), "", "S" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "_",
-                     n == 10 ? 80 : lastKeys[n - 1]});
+    cases.push_back({datatree::eventFlatSet(n), "", Numbered("S%02d_", n), n == 10 ? 80 : lastKeys[n - 1]});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefix);
     std::vector<std::string> frames, others;

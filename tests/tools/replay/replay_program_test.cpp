@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host/system/backend.hpp"
+#include "host/system/instance_lock.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -34,10 +37,11 @@ void MakeDataTree(const support::TempDir& dir) {
   dir.write("data/dat/opt.dat", "[option]\ndifficulty=1\nscreen=2\nshadowtype=1\ntexturetype=1\nlightmap=1\nsound=0\n");
 }
 
+// Runs replay on dir/data with dir as its lock folder; its output goes to out.jsonl and errors.txt.
 int Replay(const support::TempDir& dir, std::vector<std::string> args) {
   args.insert(args.begin(), {"--data", dir.path() + "/data"});
   return support::RunProgram(REPLAY_PROGRAM, args, {"XDG_RUNTIME_DIR=" + dir.path()}, {"HOST_"},
-                             dir.path() + "/out.jsonl");
+                             dir.path() + "/out.jsonl", dir.path() + "/errors.txt");
 }
 
 TEST(ReplayProgram, StartUpAndEscMatchTheStoredTranscript) {
@@ -145,6 +149,64 @@ TEST(ReplayProgram, RefusesABadCommandLine) {
   EXPECT_EQ(Replay(dir, {"--scene", "100:1"}), 2);
   EXPECT_EQ(Replay(dir, {"--input", dir.path() + "/bad.txt"}), 2);
   EXPECT_EQ(Replay(dir, {"--input", dir.path() + "/missing.txt"}), 2);
+}
+
+TEST(ReplayProgram, AFolderWithoutADataTreeEndsWithTwoNamingWhatIsMissing) {
+  struct Case {
+    const char* name;
+    const char* optionFile;  // written to data/dat/opt.dat when not null
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"empty folder", nullptr, "dat/opt.dat"},
+      {"options only", "[option]\nscreen=2\n", "pic/title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempDir dir;
+    dir.makeFolder("data");
+    if (c.optionFile) dir.write("data/dat/opt.dat", c.optionFile);
+    EXPECT_EQ(Replay(dir, {"--ms", "100"}), 2);
+    EXPECT_EQ(dir.read("out.jsonl"), "");
+    const std::string errors = dir.read("errors.txt");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find(std::string(c.missing) + " is missing"), std::string::npos) << errors;
+  }
+}
+
+// Sets XDG_RUNTIME_DIR of this process for one scope, so that its lock lies where replay's does.
+struct LockFolder {
+  explicit LockFolder(const std::string& path) {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
+    ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+  }
+  ~LockFolder() {
+    if (saved.empty())
+      ::unsetenv("XDG_RUNTIME_DIR");
+    else
+      ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  }
+  std::string saved;
+};
+
+// A windowed game of the same user never stops a replay; another headless run does, and replay
+// says so on standard error and ends with 3.
+TEST(ReplayProgram, OnlyAnotherHeadlessRunHoldsItsOneInstanceLock) {
+  support::TempDir dir;
+  MakeDataTree(dir);
+  LockFolder folder(dir.path());
+  host::test::restart(host::Backend::Real);
+  host::InstanceLock windowed = host::acquireInstanceLock("Velk");
+  host::test::restart(host::Backend::Headless);
+  ASSERT_TRUE(windowed);
+  EXPECT_EQ(Replay(dir, {"--ms", "100"}), 0);
+  EXPECT_EQ(dir.read("errors.txt"), "");
+
+  host::InstanceLock headless = host::acquireInstanceLock("Velk");
+  ASSERT_TRUE(headless);
+  EXPECT_EQ(Replay(dir, {"--ms", "100"}), 3);
+  EXPECT_NE(dir.read("errors.txt").find("replay: the game refused to start"), std::string::npos) << dir.read("errors.txt");
+  EXPECT_EQ(dir.read("out.jsonl"), "{\"box\":\"多重起動はできません。（^^;）\",\"caption\":\"Project_Velk\"}\n");
 }
 
 }  // namespace
