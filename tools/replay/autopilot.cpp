@@ -40,8 +40,6 @@ constexpr KeyName kKeys[] = {{kInputUp, host::vk::Up, "UP"},       {kInputDown, 
 constexpr int kStoryRoute[] = {2,  3,  4,  5,  6,  7,  12, 11, 10, 25, 22, 28, 27, 29, 30, 31, 32,
                                48, 49, 50, 51, 52, 53, 54, 45, 44, 47, 44, 34, 35, 34, 33, 22, 21,
                                24, 9,  12, 13, 14, 16, 17, 16, 14, 18, 19, 18, 14, 15};
-// The second story of the game-over plan goes as far as room 3.
-constexpr int kShortRoute[] = {2, 3};
 
 // Items worth a detour: the keys the road needs, the two healing items (used from the ring when
 // she is low) and the one that revives her.
@@ -173,7 +171,7 @@ uint32_t Autopilot::game(uint32_t now) {
   if (g_PlayState == 1) return heal(now);  // the ring menu
   if (g_PlayState != 0) return 0;         // fades
   if (plan_ == Plan::GameOver && !sawGameOver_) return standByEnemy();  // the first game: stand and fall
-  if (plan_ == Plan::GameOver && currentRoom() == 3) {
+  if (plan_ == Plan::GameOver) {  // the second game: play has resumed, so the fade was reset
     done_ = true;
     return kEsc;
   }
@@ -208,9 +206,8 @@ uint32_t Autopilot::heal(uint32_t now) {
 
 uint32_t Autopilot::story(uint32_t /*now*/) {
   const int room = currentRoom();
-  const int* route = plan_ == Plan::Story ? kStoryRoute : kShortRoute;
-  const size_t length =
-      plan_ == Plan::Story ? sizeof kStoryRoute / sizeof kStoryRoute[0] : sizeof kShortRoute / sizeof kShortRoute[0];
+  const int* route = kStoryRoute;
+  const size_t length = sizeof kStoryRoute / sizeof kStoryRoute[0];
   // Follow the road: the next entry once she is in it (events move her along it too).
   while (routeIndex_ + 1 < length && route[routeIndex_] != room) {
     bool ahead = false;

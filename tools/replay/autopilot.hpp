@@ -5,8 +5,8 @@
 //             door scenes, bosses) to the ending and the clear results, then Esc;
 //   practice  title, practice, record a combo from the practice menu, play it back, back to the
 //             title, then Esc;
-//   gameover  title, story, stand still until the heroine falls, game over, title, a second
-//             story through its first room change, then Esc.
+//   gameover  title, story, stand by the first enemies until the heroine falls, game over,
+//             title, a second story until play resumes in its first room, then Esc.
 #pragma once
 
 #include <cstdint>

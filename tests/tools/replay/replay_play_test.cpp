@@ -111,7 +111,9 @@ TEST(ReplayPlay, PracticeRecordsACombo_SavesIt_AndPlaysItBack) {
 }
 
 TEST(ReplayPlay, AGameOverAndASecondGameInTheSameRun) {
-  CheckPlay({"gameover", 1, nullptr, {"room 2", "scene 3", "scene 0", "event 0", "room 2", "room 3"}});
+  // The second game reaches play (scene 1 after room 2): the resources made by the first game
+  // serve again and the fade left by the game over was reset.
+  CheckPlay({"gameover", 1, nullptr, {"room 2", "scene 3", "scene 0", "event 0", "room 2", "scene 1"}});
 }
 
 }  // namespace
