@@ -15,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Golden(const std::string& name) { return std::string(std::getenv("HOST_TEST_DATA")) + "/replay/" + name; }
 
@@ -86,7 +80,7 @@ void CheckPlay(const Play& play) {
     at = found + 1;
   }
   if (Updating()) GTEST_SKIP() << "wrote " << input << " and " << golden;
-  EXPECT_EQ(summary, ReadFile(golden)) << "replay the autopilot deliberately with VELK_UPDATE_GOLDEN=1";
+  EXPECT_EQ(summary, support::ReadFile(golden)) << "replay the autopilot deliberately with VELK_UPDATE_GOLDEN=1";
 #endif
 }
 
