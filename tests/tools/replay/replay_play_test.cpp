@@ -85,7 +85,13 @@ void CheckPlay(const Play& play) {
 }
 
 TEST(ReplayPlay, TheStoryFromTheTitleToTheClearResults) {
-  // Starts from a progress file of an earlier game: the story begins with six healing items. At
+#ifdef REPLAY_SANITIZED
+  // About half an hour of play: minutes in a release build, far longer under the sanitizers.
+  const char* longPlays = std::getenv("VELK_LONG_PLAYS");
+  if (!longPlays || std::string(longPlays) != "1")
+    GTEST_SKIP() << "the story is replayed by the release build's tests (or set VELK_LONG_PLAYS=1)";
+#endif
+  // Starts from a progress file of an earlier game: the story begins with four healing items. At
   // difficulty 0 the first defeat of the boss of room 15 leads to event 9 (events 7 and 8 come
   // at difficulty 1 and 2, where the autopilot does not yet beat the bosses).
   CheckPlay({"story",
