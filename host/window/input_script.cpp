@@ -135,6 +135,8 @@ void scriptInput(std::vector<ScriptedInput> events) {
   script().next = 0;
 }
 
+void appendInput(ScriptedInput event) { script().events.push_back(event); }
+
 void scriptJoystick(std::vector<ScriptedJoystick> states) { script().joystick = std::move(states); }
 
 Status loadInputScript(std::string_view path) {

@@ -110,6 +110,9 @@ struct ScriptedInput {
   int vk = 0;
 };
 void scriptInput(std::vector<ScriptedInput> events);
+// Adds one event after those already scripted (a driver that decides its input as it goes);
+// its time must not lie before theirs.
+void appendInput(ScriptedInput event);
 
 // Headless joystick: the last entry whose time has come holds; before the first, none.
 struct ScriptedJoystick {

@@ -4,6 +4,7 @@
 #include "platform/room_grid.hpp"
 #include "platform/scene_table.hpp"
 #include "story/event.hpp"
+#include "story/score.hpp"
 #include "world/game_scene.hpp"
 #include "world/rooms.hpp"
 
@@ -18,6 +19,9 @@ GameState readGameState() {
                ? RoomGrid[g_CurrentCell / kGridColumns][g_CurrentCell % kGridColumns]
                : kNoRoom;
   s.event = g_EventNo;
+  s.kills = g_KillCount;
+  s.fov = g_FieldOfView;
+  s.caption = g_EventMessage;
   for (int i = 0; i < 4; ++i) {
     const Character& c = g_Characters[i];
     FighterState& f = s.fighters[i];

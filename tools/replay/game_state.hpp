@@ -17,6 +17,9 @@ struct GameState {
   int mode = 0;   // g_PlayState
   int room = 0;   // the room of g_CurrentCell (100: none)
   int event = 0;  // g_EventNo
+  int kills = 0;    // g_KillCount
+  float fov = 0;    // g_FieldOfView
+  int caption = 0;  // g_EventMessage, the caption an event shows
   FighterState fighters[4];
 };
 

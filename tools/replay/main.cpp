@@ -1,15 +1,16 @@
 // replay: runs the game's own WinMain headless in a data tree on the fake clock and prints a
 // transcript, one JSON object per line, for every logic tick and every scene call, and every
-// message box. The exit code is the game's. See docs/replay.md.
+// message box and sound call. The exit code is the game's. See docs/replay.md.
 //
-//   replay --data DIR [--input FILE] [--seed N] [--ms N] [--render] [--shot MS:FILE.png]...
-//          [--event MS:N | --scene MS:N]
+//   replay --data DIR [--input FILE | --autopilot PLAN --write-input FILE] [--seed N] [--ms N]
+//          [--render] [--shot MS:FILE.png]... [--event MS:N | --scene MS:N] [--summary FILE] [--quiet]
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +19,15 @@
 #include "host/system/backend.hpp"
 #include "host/system/clock.hpp"
 #include "host/system/message_box.hpp"
+#include "host/system/testing.hpp"
 #include "host/window/window.hpp"
 #include "platform/fixed_step.hpp"
 #include "platform/win_main.hpp"
+#include "tools/replay/autopilot.hpp"
 #include "tools/replay/event_jump.hpp"
 #include "tools/replay/game_state.hpp"
 #include "tools/replay/input_file.hpp"
+#include "tools/replay/summary.hpp"
 #include "tools/replay/transcript.hpp"
 
 namespace {
@@ -50,12 +54,18 @@ struct Options {
   // running, jump into story event or closing scene jumpTo (tools/replay/event_jump.hpp).
   bool jump = false, jumpToScene = false;
   uint32_t jumpMs = 0, jumpTo = 0;
+  bool autopilot = false;
+  replay::Plan plan = replay::Plan::Story;
+  std::string writeInput;  // where the autopilot's input goes
+  std::string summary;     // where the summary goes
+  bool quiet = false;      // no transcript
 };
 
 int usage(const std::string& problem) {
   std::fprintf(stderr,
-               "replay: %s\nusage: replay --data DIR [--input FILE] [--seed N] [--ms N] [--render] "
-               "[--shot MS:FILE.png]... [--event MS:N | --scene MS:N]\n",
+               "replay: %s\nusage: replay --data DIR [--input FILE | --autopilot PLAN --write-input FILE] "
+               "[--seed N] [--ms N] [--render] [--shot MS:FILE.png]... [--event MS:N | --scene MS:N] "
+               "[--summary FILE] [--quiet]\n",
                problem.c_str());
   return 2;
 }
@@ -75,6 +85,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--render") {
       o.render = true;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
     } else if (!hasValue) {
       return "unknown or incomplete option " + arg;
     } else if (arg == "--data") {
@@ -87,6 +99,13 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     } else if (arg == "--ms") {
       if (!parseNumber(argv[++i], o.limitMs)) return "--ms needs a number";
       o.limited = true;
+    } else if (arg == "--autopilot") {
+      if (!replay::parsePlan(argv[++i], o.plan)) return "--autopilot needs story, practice or gameover";
+      o.autopilot = true;
+    } else if (arg == "--write-input") {
+      o.writeInput = std::filesystem::absolute(argv[++i]).string();
+    } else if (arg == "--summary") {
+      o.summary = std::filesystem::absolute(argv[++i]).string();
     } else if (arg == "--shot") {
       const std::string v = argv[++i];
       const size_t colon = v.find(':');
@@ -111,6 +130,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     }
   }
   if (o.data.empty()) return "--data is required";
+  if (o.autopilot && !o.input.empty()) return "--autopilot and --input exclude each other";
+  if (o.autopilot != !o.writeInput.empty()) return "--autopilot and --write-input go together";
   return "";
 }
 
@@ -121,8 +142,11 @@ struct Run {
   int calledScene = 0;  // WinMain starts the loop with scene 0
   size_t boxesPrinted = 0;
   bool stopPosted = false;
+  replay::Autopilot* autopilot = nullptr;
+  replay::Summary* summary = nullptr;
 
   void print(const std::string& line) {
+    if (options.quiet) return;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   }
@@ -130,6 +154,17 @@ struct Run {
     const auto& boxes = host::test::messageBoxes();
     for (; boxesPrinted < boxes.size(); ++boxesPrinted)
       print(replay::boxLine(boxes[boxesPrinted].text, boxes[boxesPrinted].caption));
+  }
+  // The sound effects and music calls traced since the last line ("sound.PlayMusic 5").
+  void printSounds(uint32_t now, int64_t tick) {
+    const std::vector<std::string>& log = host::test::traceLog();
+    if (log.empty()) return;
+    for (const std::string& entry : log) {
+      const size_t dot = entry.find('.'), space = entry.rfind(' ');
+      if (dot == std::string::npos || space == std::string::npos || space < dot) continue;
+      print(replay::soundLine(now, tick, entry.substr(dot + 1, space - dot - 1), std::atoi(entry.c_str() + space + 1)));
+    }
+    host::test::clearTrace();
   }
   void takeShots(uint32_t now, bool atEnd) {
     for (Shot& shot : options.shots) {
@@ -145,13 +180,17 @@ struct Run {
   }
   void onTick() {
     ++ticks;
+    const uint32_t now = host::test::peekClock();
     printBoxes();
-    print(replay::stateLine(host::test::peekClock(), "tick", ticks, replay::readGameState()));
+    printSounds(now, ticks);
+    print(replay::stateLine(now, "tick", ticks, replay::readGameState()));
+    if (summary) summary->observe();
   }
   // The main loop sleeps once after every scene call.
   void onSceneCall() {
     const uint32_t now = host::test::peekClock();
     printBoxes();
+    printSounds(now, ticks);
     replay::GameState state = replay::readGameState();
     const int next = state.scene;
     state.scene = calledScene;
@@ -164,7 +203,9 @@ struct Run {
       else
         replay::jumpToEvent(static_cast<int>(options.jumpTo));
     }
+    if (summary) summary->observe();
     takeShots(now, false);
+    if (autopilot) autopilot->step(now);
     if (options.limited && now >= options.limitMs && !stopPosted) {
       stopPosted = true;
       host::postQuit(0);
@@ -209,6 +250,12 @@ int main(int argc, char** argv) {
   if (run.options.seeded) host::test::setCalendarSeconds(run.options.seed);
   host::test::scriptInput(script.keys);
   host::test::scriptJoystick(script.joystick);
+  // Sound effects and music calls go into the transcript.
+  host::test::trace(true, {"sound"});
+  std::optional<replay::Autopilot> autopilot;
+  if (run.options.autopilot) run.autopilot = &autopilot.emplace(run.options.plan);
+  std::optional<replay::Summary> summary;
+  if (!run.options.summary.empty()) run.summary = &summary.emplace();
 
   s_Run = &run;
   g_TickObserver = [] { s_Run->onTick(); };
@@ -219,6 +266,8 @@ int main(int argc, char** argv) {
   host::detail::setSleepHook(nullptr);
   g_TickObserver = nullptr;
   run.printBoxes();
+  run.printSounds(host::test::peekClock(), run.ticks);
+  host::test::trace(false);
   run.takeShots(host::test::peekClock(), true);
   std::fflush(stdout);
   const auto& boxes = host::test::messageBoxes();
@@ -227,6 +276,14 @@ int main(int argc, char** argv) {
                  "replay: the game refused to start: another headless run of this user holds its "
                  "one-instance lock (in $XDG_RUNTIME_DIR)\n");
     return 3;
+  }
+  if (autopilot && !(std::ofstream(run.options.writeInput, std::ios::binary) << autopilot->inputFile())) {
+    std::fprintf(stderr, "replay: cannot write %s\n", run.options.writeInput.c_str());
+    return 2;
+  }
+  if (summary && !(std::ofstream(run.options.summary, std::ios::binary) << summary->text())) {
+    std::fprintf(stderr, "replay: cannot write %s\n", run.options.summary.c_str());
+    return 2;
   }
   return code;
 }

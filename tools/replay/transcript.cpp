@@ -42,7 +42,8 @@ std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameSta
   std::string out = "{\"ms\":" + std::to_string(ms) + ",\"kind\":\"" + kind + "\",\"scene\":" +
                     std::to_string(s.scene) + ",\"tick\":" + std::to_string(tick) + ",\"mode\":" +
                     std::to_string(s.mode) + ",\"room\":" + std::to_string(s.room) + ",\"event\":" +
-                    std::to_string(s.event) + ",\"fighters\":[";
+                    std::to_string(s.event) + ",\"kills\":" + std::to_string(s.kills) + ",\"fov\":" + number(s.fov) +
+                    ",\"caption\":" + std::to_string(s.caption) + ",\"fighters\":[";
   for (int i = 0; i < 4; ++i) {
     const FighterState& f = s.fighters[i];
     if (i) out += ',';
@@ -51,6 +52,11 @@ std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameSta
            ",\"x\":" + number(f.x) + ",\"y\":" + number(f.y) + ",\"z\":" + number(f.z) + "}";
   }
   return out + "]}";
+}
+
+std::string soundLine(uint32_t ms, int64_t tick, const std::string& call, int number) {
+  return "{\"ms\":" + std::to_string(ms) + ",\"kind\":\"sound\",\"tick\":" + std::to_string(tick) +
+         ",\"call\":" + jsonString(call) + ",\"number\":" + std::to_string(number) + "}";
 }
 
 std::string boxLine(const std::string& text, const std::string& caption) {

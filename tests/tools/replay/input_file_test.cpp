@@ -50,12 +50,18 @@ TEST(ReplayTranscript, LinesAreJsonWithEscapedUtf8Text) {
   EXPECT_EQ(replay::boxLine("警告 \"a\\b\"\n", ""), "{\"box\":\"警告 \\\"a\\\\b\\\"\\u000a\",\"caption\":\"\"}");
   replay::GameState s;
   s.scene = 1;
+  s.kills = 12;
+  s.fov = 0.725f;
+  s.caption = 46;
   s.fighters[0] = {1, 2, 3, 40, 0.5f, -1.25f, 0.1f, 13};
   const std::string line = replay::stateLine(17, "tick", 5, s);
   const std::string start =
-      "{\"ms\":17,\"kind\":\"tick\",\"scene\":1,\"tick\":5,\"mode\":0,\"room\":0,\"event\":0,\"fighters\":[{\"active\":1,"
-            "\"state\":2,\"motion\":3,\"t\":0.5,\"hp\":40,\"x\":-1.25,\"y\":0.1,\"z\":13},";
+      "{\"ms\":17,\"kind\":\"tick\",\"scene\":1,\"tick\":5,\"mode\":0,\"room\":0,\"event\":0,\"kills\":12,"
+      "\"fov\":0.725,\"caption\":46,\"fighters\":[{\"active\":1,\"state\":2,\"motion\":3,\"t\":0.5,\"hp\":40,"
+      "\"x\":-1.25,\"y\":0.1,\"z\":13},";
   EXPECT_EQ(line.substr(0, start.size()), start);
+  EXPECT_EQ(replay::soundLine(40, 2, "PlayMusic", 5),
+            "{\"ms\":40,\"kind\":\"sound\",\"tick\":2,\"call\":\"PlayMusic\",\"number\":5}");
 }
 
 }  // namespace

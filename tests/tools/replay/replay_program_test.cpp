@@ -17,17 +17,11 @@
 
 #include "host/system/backend.hpp"
 #include "host/system/instance_lock.hpp"
+#include "tests/support/read_file.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A data tree in dir/data: the generated one when the generator is built, else just the options.
 void MakeDataTree(const support::TempDir& dir) {
@@ -56,7 +50,7 @@ TEST(ReplayProgram, StartUpAndEscMatchTheStoredTranscript) {
     std::ofstream(golden, std::ios::binary) << transcript;
     GTEST_SKIP() << "wrote " << golden;
   }
-  EXPECT_EQ(transcript, ReadFile(golden)) << "regenerate deliberately with VELK_UPDATE_GOLDEN=1";
+  EXPECT_EQ(transcript, support::ReadFile(golden)) << "regenerate deliberately with VELK_UPDATE_GOLDEN=1";
   // The same run twice gives the same transcript.
   ASSERT_EQ(Replay(dir, {"--input", dir.path() + "/input.txt", "--seed", "1"}), 0);
   EXPECT_EQ(dir.read("out.jsonl"), transcript);
