@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,7 +111,14 @@ std::vector<std::string> temporariesIn(const std::string& root) {
 TEST(UpdaterProgram, KilledAtAnyMomentEveryFileIsOldOrNewAndTheNextRunCleansUp) {
   // More data than one batch of the copy holds, so kills fall before, between and after syncs.
   constexpr int kFiles = 24;
-  auto name = [](int i) { return (i % 3 ? "d" + std::to_string(i % 3) + "/" : std::string()) + "f" + std::to_string(i); };
+  auto name = [](int i) {
+    char path[32];
+    if (i % 3)
+      std::snprintf(path, sizeof path, "d%d/f%d", i % 3, i);
+    else
+      std::snprintf(path, sizeof path, "f%d", i);
+    return std::string(path);
+  };
   auto newBytes = [](int i) { return std::string(3 << 20, static_cast<char>('a' + i)); };
   support::PatchTree tree;
   for (int i = 0; i < kFiles; ++i) tree.data(name(i), newBytes(i));
