@@ -30,6 +30,21 @@ std::optional<Rect> resolveRect(const SurfaceObj& o, std::optional<Rect> r) {
 
 bool busy(const SurfaceObj& o) { return o.locked || o.textOpen; }
 
+// Calls emit(a, b) for each run [a, b) of pixels other than `key` in row[0, n).
+template <class Emit>
+void cutRuns(const uint16_t* row, int n, uint16_t key, Emit&& emit) {
+  const uint64_t keys = key * 0x0001000100010001ull;
+  for (int a = 0; a < n;) {
+    // Four keyed pixels at a time while they last.
+    for (uint64_t four; a + 4 <= n && (std::memcpy(&four, row + a, 8), four == keys);) a += 4;
+    while (a < n && row[a] == key) ++a;
+    int b = a;
+    while (b < n && row[b] != key) ++b;
+    if (a < b) emit(a, b);
+    a = b;
+  }
+}
+
 }  // namespace
 
 void SurfaceObj::noteChange(const Rect& r) {
@@ -247,6 +262,31 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   // covers the destination columns whose source lies in it: ceil(a*dw/sw) up to ceil(b*dw/sw).
   static std::vector<std::pair<int, int>> runs;  // destination column ranges, reused
   auto ceilDiv = [](int64_t n, int64_t m) { return static_cast<int>((n + m - 1) / m); };
+  auto addRun = [&](int a, int b) {
+    if (a >= b) return;
+    const int x0 = ceilDiv(static_cast<int64_t>(a) * dw, sw), x1 = ceilDiv(static_cast<int64_t>(b) * dw, sw);
+    if (x0 < x1) runs.emplace_back(x0, x1);
+  };
+  // Sprites and pictures (never the back buffer or the primary, whose pixels the renderer
+  // also writes) blitted again unchanged keep their whole rows' runs until their pixels or key
+  // change; a source changed between blits is cut row by row as it goes.
+  bool cachedRuns = keyed && s != d && (s->kind == SurfaceKind::Offscreen || s->kind == SurfaceKind::Texture);
+  if (cachedRuns && s->runsVersion != s->cpuVersion) {
+    s->runsKnown = false;
+    s->runsVersion = s->cpuVersion;
+    cachedRuns = false;
+  }
+  if (cachedRuns && !(s->runsKnown && s->runsKey == key)) {
+    s->runs.clear();
+    s->runsFrom.assign(1, 0);
+    for (int y = 0; y < s->height; ++y) {
+      const uint16_t* row = &s->pixels[static_cast<size_t>(y) * s->pitchPixels];
+      cutRuns(row, s->width, key, [&](int a, int b) { s->runs.emplace_back(a, b); });
+      s->runsFrom.push_back(static_cast<uint32_t>(s->runs.size()));
+    }
+    s->runsKnown = true;
+    s->runsKey = key;
+  }
   int previousSy = -1;
   int sy = fromTop, syPart = 0;  // row y of the destination reads source row y*sh/dh
   for (int y = 0; y < dh; ++y, sy += sh / dh, syPart += sh % dh) {
@@ -264,21 +304,14 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
       previousSy = sy;
       continue;
     }
-    if (sy != previousSy) {
+    if (sy != previousSy && cachedRuns) {
       runs.clear();
-      for (int a = 0; a < sw;) {
-        // Four keyed pixels at a time while they last.
-        const uint64_t keys = key * 0x0001000100010001ull;
-        for (uint64_t four; a + 4 <= sw && (std::memcpy(&four, srow + a, 8), four == keys);) a += 4;
-        while (a < sw && srow[a] == key) ++a;
-        int b = a;
-        while (b < sw && srow[b] != key) ++b;
-        if (a < b) {
-          const int x0 = ceilDiv(static_cast<int64_t>(a) * dw, sw), x1 = ceilDiv(static_cast<int64_t>(b) * dw, sw);
-          if (x0 < x1) runs.emplace_back(x0, x1);
-        }
-        a = b;
-      }
+      for (uint32_t r = s->runsFrom[sy], end = s->runsFrom[sy + 1]; r < end; ++r)
+        addRun(std::max(s->runs[r].first, sr->left) - sr->left, std::min(s->runs[r].second, sr->right) - sr->left);
+      previousSy = sy;
+    } else if (sy != previousSy) {
+      runs.clear();
+      cutRuns(srow, sw, key, addRun);
       previousSy = sy;
     }
     for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);

@@ -31,6 +31,14 @@ struct SurfaceObj {
   Rect changed;
   bool uniform = false;  // the last change filled the whole surface with `uniformColour`
   uint16_t uniformColour = 0;
+  // A source's runs of pixels other than the colour key, row by row over the whole width, for
+  // key `runsKey` (when `runsKnown`) at `cpuVersion` `runsVersion`, the version last blitted with
+  // the key (kept for sprites blitted each frame).
+  bool runsKnown = false;
+  uint16_t runsKey = 0;
+  uint64_t runsVersion = 0;
+  std::vector<uint32_t> runsFrom;  // height + 1 offsets into `runs`
+  std::vector<std::pair<int, int>> runs;
   // Counts a CPU change of the pixels inside `r`.
   void noteChange(const Rect& r);
   ~SurfaceObj();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace host::scene {
@@ -39,14 +40,18 @@ struct Mat4 {
 };
 
 // a·b: apply a first, then b.
+// Each row of the result is worked out four columns at once; every element still sums
+// 0 + a[i][0]*b[0][j] + ... + a[i][3]*b[3][j] in that order, so results are the same bits.
 inline Mat4 operator*(const Mat4& a, const Mat4& b) {
+  typedef float Lanes __attribute__((vector_size(16)));
+  Lanes rows[4];
+  std::memcpy(rows, b.m, sizeof rows);
   Mat4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-      r.m[i][j] = sum;
-    }
+  for (int i = 0; i < 4; ++i) {
+    Lanes sum = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) sum += a.m[i][k] * rows[k];
+    std::memcpy(r.m[i], &sum, sizeof sum);
+  }
   return r;
 }
 // p·M with w = 1.

@@ -1,4 +1,5 @@
 // Mesh builders, face arrays, faces, materials and textures.
+#include <algorithm>
 #include <cstdio>
 
 #include "host/scene/objects.hpp"
@@ -143,16 +144,26 @@ FaceData* faceData(Handle<FaceTag> h, MeshData** mesh = nullptr) {
 }
 }  // namespace
 
+const Vec3& MeshData::faceNormal(size_t face) {
+  if (faceNormals.size() != faces.size() || normalsFromPositions != positions.size()) {
+    faceNormals.assign(faces.size(), Vec3{0, 0, 0});
+    normalsFromPositions = positions.size();
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const std::vector<uint32_t>& at = faces[i].indices;
+      if (at.size() < 3 || std::max({at[0], at[1], at[2]}) >= positions.size()) continue;
+      const Vec3 v0 = positions[at[0]];
+      const Vec3 n = cross(positions[at[1]] - v0, positions[at[2]] - v0);
+      const float l = length(n);
+      if (l > 0) faceNormals[i] = n * (1.0f / l);
+    }
+  }
+  return faceNormals[face];
+}
+
 std::optional<Vec3> Face::normal() const {
-  MeshData* mesh = nullptr;
-  FaceData* f = faceData(handle, &mesh);
+  FaceObj* f = get(handle);
   if (!f) return std::nullopt;
-  if (f->indices.size() < 3) return Vec3{0, 0, 0};
-  const Vec3 v0 = mesh->positions[f->indices[0]];
-  const Vec3 n = cross(mesh->positions[f->indices[1]] - v0, mesh->positions[f->indices[2]] - v0);
-  const float l = length(n);
-  if (!(l > 0)) return Vec3{0, 0, 0};
-  return n * (1.0f / l);
+  return f->data->faceNormal(f->index);
 }
 
 int Face::vertexCount() const {

@@ -51,6 +51,11 @@ struct MeshData {
   std::vector<Vec3> positions;
   std::vector<Vec2> texcoords;  // one per vertex, or empty
   std::vector<FaceData> faces;
+  // Unit normals of the faces, worked out on first use: positions and indices only ever grow
+  // while a model loads, so the table is redone only when the sizes it was made from change.
+  std::vector<Vec3> faceNormals;
+  size_t normalsFromPositions = 0;
+  const Vec3& faceNormal(size_t face);
   ~MeshData();
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <tuple>
 
 #include "host/display/display.hpp"
@@ -199,6 +200,63 @@ TEST_P(Setup, AWholeCopyStaysApartFromItsSourceWhateverComesNext) {
       if (c.srcFirst == 1) {
         EXPECT_EQ(s.pixels, original);
       }
+    }
+    host::release(src);
+    host::release(dst);
+  }
+}
+
+// A keyed sprite blitted frame after frame: each blit shows the source's pixels and key as they
+// are then, whatever changed them between blits.
+TEST_P(Setup, AKeyedSourceBlittedAgainShowsItsLatestPixels) {
+  struct Case {
+    const char* name;
+    std::function<void(Surface& src)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](Surface&) {}},
+      {"a keyed pixel written",
+       [](Surface& src) {
+         src.lock()->pixels[0] = 9;
+         src.unlock();
+       }},
+      {"an opaque pixel keyed", [](Surface& src) { src.fill(Rect{2, 1, 3, 2}, 3); }},
+      {"another key", [](Surface& src) { src.setColorKey(5); }},
+      {"copied over from elsewhere",
+       [this](Surface& src) {
+         Surface other = pattern(6, 4);
+         other.fill(Rect{0, 0, 6, 1}, 3);
+         src.blit(std::nullopt, other, std::nullopt, 0);
+         host::release(other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface src = *display.createOffscreen(6, 4, host::MemoryHint::System);
+    auto px = src.lock();
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) px->pixels[y * px->pitchBytes / 2 + x] = static_cast<uint16_t>((x + 2 * y) % 4 + 3);
+    src.unlock();
+    src.setColorKey(3);
+    Surface dst = *display.createOffscreen(12, 8, host::MemoryHint::System);
+    // Unscaled, stretched and shrunk, from inner rectangles (destination, source).
+    const std::pair<Rect, Rect> blits[] = {
+        {Rect{0, 0, 6, 4}, Rect{0, 0, 6, 4}}, {Rect{6, 4, 10, 7}, Rect{1, 1, 5, 4}}, {Rect{0, 4, 6, 8}, Rect{2, 0, 5, 2}}};
+    for (int frame = 0; frame < 4; ++frame) {
+      if (frame == 3) c.change(src);
+      ASSERT_EQ(dst.fill(std::nullopt, 1), host::Status::Ok);
+      for (auto [to, from] : blits)
+        ASSERT_EQ(dst.blit(to, src, from, host::BlitKeySource), host::Status::Ok);
+      const host::test::Image source = host::test::pixels(src), got = host::test::pixels(dst);
+      const uint16_t key = frame == 3 && std::string(c.name) == "another key" ? 5 : 3;
+      std::vector<uint16_t> want(12 * 8, 1);
+      for (auto [to, from] : blits)
+        for (int y = 0; y < to.height(); ++y)
+          for (int x = 0; x < to.width(); ++x) {
+            const uint16_t v = source.at(from.left + x * from.width() / to.width(), from.top + y * from.height() / to.height());
+            if (v != key) want[(to.top + y) * 12 + to.left + x] = v;
+          }
+      EXPECT_EQ(got.pixels, want) << "frame " << frame;
     }
     host::release(src);
     host::release(dst);
