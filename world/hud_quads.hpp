@@ -47,12 +47,6 @@ void SetHudQuadRect(int index, float x, float y, float w, float h);
 // Draws every visible quad in index order over the back buffer.
 void DrawHudQuads();
 
-// Composes and presents one frame of the game scene (only while the game scene runs).
-bool RenderGameFrame();
 // Move some frames from the world frame to the scene frame around the render, and back.
 void AttachDynamicFrames();
 void DetachDynamicFrames();
-
-// One step of the fade: direction 0 fades in from black, 1 out to black, by `step` levels.
-// 100 when complete, 50 on the call that leaves the level at exactly 128, else 0.
-int Fade(int direction, int step);
