@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A smoke test of the Release programs as ./run.sh builds them (build/release): the generator
 # writes a data tree into a fresh folder, the game runs headless from the title to Esc, replay
-# plays into the opening event, and the updater's demonstration in docs/updater.md runs as
-# written. One line per step; a failing step shows its output. Exit code 1 when any step fails.
+# plays into the opening event, the updater's demonstration in docs/updater.md runs as written,
+# and the stored whole plays replay to their golden summaries (ctest -R ReplayPlay in
+# build/release). One line per step; a failing step shows its output. Exit code 1 when any step
+# fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -68,8 +70,30 @@ updater_demo() {
     { echo "the demonstration did not copy its files"; return 1; }
 }
 
+# The stored whole plays (tests/data/replay/*.input: the story from the title to the clear results,
+# practice with a recorded combo, a game over and a second game) replayed by the Release build in
+# fresh data trees, each summary compared with its golden file. None may be skipped.
+replay_stored_plays() {
+  local code=0
+  ctest --test-dir "$bin" -R '^ReplayPlay\.' --output-on-failure --parallel "${VELK_JOBS:-2}" --timeout 900 \
+    >"$work/plays.log" 2>&1 || code=$?
+  cat "$work/plays.log"
+  if [ "$code" -ne 0 ]; then
+    echo "--- a stored play does not replay as stored:"
+    grep -E 'Failure|summaries part|^(this run|stored):|^  [ >] |differs from|no "|FAILED' "$work/plays.log"
+    return 1
+  fi
+  grep -q 'tests passed' "$work/plays.log" || { echo "ctest found no stored plays"; return 1; }
+  if grep -q 'Skipped' "$work/plays.log"; then
+    echo "--- a stored play was skipped, not replayed:"
+    grep -E 'SKIPPED|Skipped' "$work/plays.log"
+    return 1
+  fi
+}
+
 step "make-data-tree into a fresh folder" make_data_tree
 step "game headless from the title to Esc" game_to_esc
 step "replay into the opening event" replay_to_event
 step "updater demonstration (docs/updater.md)" updater_demo
+step "the stored story, practice and game-over plays (golden summaries)" replay_stored_plays
 exit "$failed"

@@ -1,5 +1,6 @@
 #include "tools/replay/autopilot.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "fighters/character.hpp"
@@ -21,6 +22,8 @@ namespace replay {
 namespace {
 
 constexpr uint32_t kEsc = 0x1000;  // not an input bit of the game: the window's Esc
+// No key at all, on purpose: she is to come to rest (the ring opens only while she stands idle).
+constexpr uint32_t kRest = 0x2000;
 
 struct KeyName {
   uint32_t bit;
@@ -33,13 +36,16 @@ constexpr KeyName kKeys[] = {{kInputUp, host::vk::Up, "UP"},       {kInputDown, 
                              {kInputS, 'S', "S"},                  {kInputC, 'C', "C"},
                              {kEsc, host::vk::Escape, "ESC"}};
 
-// The story's road, room by room: events 10, 2, 3 and 5 on the first visits of rooms 4, 11, 32
-// and 35, the boss of room 32, the moon key in 51 and a moon door (44 to 47 and back), door
-// scenes 0 and 1, the sun key in 35 and the sun doors 33 to 22 and 13 to 14, rooms 17 and 19
-// (which open room 14's door to 15), and room 15 through door 4 for events 6 to 9.
-constexpr int kStoryRoute[] = {2,  3,  4,  5,  6,  7,  12, 11, 10, 25, 22, 28, 27, 29, 30, 31, 32,
-                               48, 49, 50, 51, 52, 53, 54, 45, 44, 47, 44, 34, 35, 34, 33, 22, 21,
-                               24, 9,  12, 13, 14, 16, 17, 16, 14, 18, 19, 18, 14, 15};
+// The story's road, room by room: events 10, 2 and 3 on the first visits of rooms 4, 11 and 32,
+// the boss of room 32, door scene 0 (32 to 48) on the way to the moon key in 51, back by the moon
+// doors 47 to 46 to 43 (the reviving item in 46) to room 35 (event 5) and the sun key; the sun
+// doors 33 to 22 (with the reviving item of room 20 on the way) and 13 to 14, rooms 17 and 19
+// (which open room 14's door to 15), and room 15 through door scene 4 for events 6 and 9. Door
+// scene 1 (54 to 45, one way behind the sun door 53 to 54) is left out: the fights of rooms 52 to
+// 54 cost more hit points than the road's healing items give back.
+constexpr int kStoryRoute[] = {2,  3,  4,  5,  6,  7,  12, 11, 10, 25, 22, 28, 27, 29, 30, 31, 32, 48, 49, 50,
+                               51, 50, 49, 48, 47, 46, 43, 44, 34, 35, 34, 33, 22, 21, 20, 21, 24, 9,  12, 13,
+                               14, 16, 17, 16, 14, 18, 19, 18, 14, 15};
 
 // Items worth a detour: the keys the road needs, the two healing items (used from the ring when
 // she is low) and the one that revives her.
@@ -55,6 +61,8 @@ constexpr int kHealItems[] = {2, 1};
 constexpr float kStrikeRange = 2.0f;
 constexpr uint32_t kStrikePeriod = 60;
 constexpr int kRingItems = 2;  // g_RingKind of the item ring
+// How far from the middle she goes for a pickup: a room's edges lie at 15.
+constexpr float kPickupReach = 13.5f;
 
 // The ring entry of the first item `item` on the item ring (entries are the carried items in
 // slot order); -1 when she carries none.
@@ -123,7 +131,7 @@ void Autopilot::step(uint32_t now) {
     host::test::appendInput({now, down ? host::MessageType::KeyDown : host::MessageType::KeyUp, k.vk});
     lines_.push_back(std::to_string(now) + (down ? " down " : " up ") + k.name);
   }
-  held_ = want;
+  held_ = want & ~kRest;
   lastScene_ = g_Scene;
 }
 
@@ -191,8 +199,8 @@ uint32_t Autopilot::heal(uint32_t now) {
     bool fighting = false;
     for (int i = 1; i < 4; ++i) fighting = fighting || (g_Characters[i].active && g_Characters[i].hp > 0);
     const bool low = hero.hp <= (fighting ? 40 : 55);
-    if (item == 0 || !low || hero.state != 0 || g_ItemData.pendingItem != 0) return 0;
-    return kInputC;
+    if (item == 0 || !low || g_ItemData.pendingItem != 0) return 0;
+    return hero.state == 0 ? kInputC : kRest;
   }
   if (g_PlayState != 1) return 0;
   // The ring is open: nothing held while it grows, turns or switches.
@@ -227,14 +235,24 @@ uint32_t Autopilot::story(uint32_t /*now*/) {
   }
   // Pickups worth having are fetched first, each for a while at most (some lie out of reach).
   if (roomEntered_ == 0) roomEntered_ = now_;
+  const RoomRecord* record = RoomRecordOf(room);
   for (int slot = 0; slot < 2; ++slot) {
     if (g_Pickups.kind[slot] != 3 || !wanted(g_Pickups.id[slot] + 1)) continue;
+    // A collected pickup keeps its kind with its frame parked away: nothing to fetch there.
+    if (record && record->pickupTaken[slot] != 0 && g_Pickups.state[slot] == 0) continue;
     if (g_Pickups.state[slot] != 0) return 0;  // being collected
     const auto at = g_Pickups.frame[slot].getPosition(g_SceneFrame);
     const bool needed = g_Pickups.id[slot] + 1 == kSunKey || g_Pickups.id[slot] + 1 == kMoonKey;
-    if (at && (needed || now_ - roomEntered_ < 20000)) return walkTo(at->x, at->z);
+    if (!at || !(needed || now_ - roomEntered_ < 20000)) continue;
+    // One lying by an edge is fetched from inside the room (a step past the edge leaves it): a key
+    // always, another item when it is in reach from there.
+    const float x = std::clamp(at->x, -kPickupReach, kPickupReach), z = std::clamp(at->z, -kPickupReach, kPickupReach);
+    if (!needed && std::hypot(at->x - x, at->z - z) > 0.6f) continue;
+    return walkTo(x, z);
   }
-  if (route[routeIndex_] != room || routeIndex_ + 1 >= length) return 0;
+  // Pushed back out of the road's room (through a door, by a blow): back into it.
+  if (route[routeIndex_] != room) return leaveTowards(route[routeIndex_]);
+  if (routeIndex_ + 1 >= length) return 0;
   return leaveTowards(route[routeIndex_ + 1]);
 }
 

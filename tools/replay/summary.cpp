@@ -15,7 +15,7 @@
 namespace replay {
 namespace {
 
-constexpr int kTitleScene = 0, kGameScene = 1, kEventScene = 2, kDoorScene = 6;
+constexpr int kTitleScene = 0, kGameScene = 1, kEventScene = 2, kResultsScene = 5, kDoorScene = 6;
 const char* const kComboFiles[3] = {"combo/combo1.dat", "combo/combo2.dat", "combo/combo3.dat"};
 
 std::string readFile(const char* path) {
@@ -55,6 +55,9 @@ void Summary::observe() {
   if (room != room_ && room != kNoRoom && room != -1) add("room " + std::to_string(room));
   room_ = room;
   if (s.scene != scene_) {
+    // The results scene scored the run and saved it on its first call.
+    if (scene_ == kResultsScene)
+      add("clear time " + std::to_string(g_ClearTime) + " ms, points " + std::to_string(g_ClearPoints));
     add("scene " + std::to_string(s.scene));
     if (s.scene == kDoorScene) add("door " + std::to_string(s.event));
     // A boss falls inside a game tick, and its event starts at once.

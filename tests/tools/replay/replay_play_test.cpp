@@ -8,11 +8,15 @@
 //   VELK_UPDATE_GOLDEN=1 ctest --test-dir build/release -R ReplayPlay
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/read_file.hpp"
@@ -53,7 +57,34 @@ int Replay(const support::TempDir& dir, const std::string& name, const Play& pla
   return support::RunProgram(REPLAY_PROGRAM, args, {"XDG_RUNTIME_DIR=" + dir.path()}, {"HOST_"});
 }
 
-void CheckPlay(const Play& play) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Where two summaries part: the first differing line with a few lines of each around it, so a
+// failure names the change instead of printing both summaries whole. Empty when they are equal.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return {};
+  const std::vector<std::string> a = Lines(actual), e = Lines(expected);
+  size_t at = 0;
+  while (at < a.size() && at < e.size() && a[at] == e[at]) ++at;
+  std::ostringstream out;
+  out << "the summaries part at line " << at + 1 << " (this run " << a.size() << " lines, stored " << e.size()
+      << " lines)\n";
+  const size_t from = at >= 3 ? at - 3 : 0;
+  for (const auto& [name, lines] : {std::pair{"this run", &a}, std::pair{"stored", &e}}) {
+    out << name << ":\n";
+    for (size_t i = from; i < std::min(at + 4, lines->size()); ++i)
+      out << (i == at ? "  > " : "    ") << i + 1 << ": " << (*lines)[i] << "\n";
+  }
+  return out.str();
+}
+
+// Replays the stored run of `play` and checks it; the run's summary goes to *out when given.
+void CheckPlay(const Play& play, std::string* out = nullptr) {
 #ifndef MAKE_DATA_TREE
   GTEST_SKIP() << "needs the generated data tree";
 #else
@@ -67,6 +98,7 @@ void CheckPlay(const Play& play) {
   }
   ASSERT_EQ(Replay(dir, "replay", play, {"--input", input}), 0);
   const std::string summary = dir.read("replay.summary");
+  if (out) *out = summary;
   if (Updating()) {
     // The stored input replays the autopilot's run exactly.
     ASSERT_EQ(summary, dir.read("auto.summary"));
@@ -80,8 +112,26 @@ void CheckPlay(const Play& play) {
     at = found + 1;
   }
   if (Updating()) GTEST_SKIP() << "wrote " << input << " and " << golden;
-  EXPECT_EQ(summary, support::ReadFile(golden)) << "replay the autopilot deliberately with VELK_UPDATE_GOLDEN=1";
+  EXPECT_EQ(FirstDifference(summary, support::ReadFile(golden)), "")
+      << "the " << plan << " run's summary differs from " << golden
+      << "; if the game's behaviour changed on purpose, let the autopilot play again with VELK_UPDATE_GOLDEN=1 "
+         "and review the difference";
 #endif
+}
+
+// The 32-bit little-endian word at byte `offset` of the item file in a summary's hex lines.
+int32_t ItemFileWord(const std::string& summary, size_t offset) {
+  const size_t from = summary.find("file dat/itm.dat 112\n");
+  if (from == std::string::npos) return -1;
+  std::string hex;
+  std::istringstream in(summary.substr(from));
+  std::string line;
+  std::getline(in, line);
+  while (hex.size() < 224 && std::getline(in, line)) hex += line.substr(2);
+  if (hex.size() < 2 * (offset + 4)) return -1;
+  uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = word << 8 | std::stoul(hex.substr(2 * (offset + i), 2), nullptr, 16);
+  return static_cast<int32_t>(word);
 }
 
 TEST(ReplayPlay, TheStoryFromTheTitleToTheClearResults) {
@@ -91,15 +141,40 @@ TEST(ReplayPlay, TheStoryFromTheTitleToTheClearResults) {
   if (!longPlays || std::string(longPlays) != "1")
     GTEST_SKIP() << "the story is replayed by the release build's tests (or set VELK_LONG_PLAYS=1)";
 #endif
-  // Starts from a progress file of an earlier game: the story begins with four healing items. At
-  // difficulty 0 the first defeat of the boss of room 15 leads to event 9 (events 7 and 8 come
-  // at difficulty 1 and 2, where the autopilot does not yet beat the bosses).
+  // Starts from a progress file of an earlier game: the story begins with five healing items. At
+  // difficulty 0 the first defeat of the boss of room 15 leads to event 9 (events 7 and 8 come at
+  // difficulty 1 and 2). The rooms and locks fix most of the order: room 4 (event 10) lies on the
+  // only way on from room 2, room 32's boss holds her until event 4, the moon key's room 51 lies
+  // beyond 32 (door scene 0, 32 to 48), and room 15 (door scene 4, event 6) lies behind the sun
+  // door 13 to 14, whose key lies in room 35 (event 5). The moon doors are the road's way to 35.
+  // Door scene 1 is not on the road (docs/replay.md).
+  std::string summary;
   CheckPlay({"story",
              0,
              "story_progress.dat",
              {"event 0", "event 1", "room 2", "event 10", "event 2", "event 3", "boss felled: kind 7 in room 32",
-              "event 4", "door 0", "room 51", "door 1", "door 3", "event 5", "door 2", "door 4", "event 6",
-              "boss felled: kind 7 in room 15", "event 9", "scene 4", "scene 5", "scene 0"}});
+              "event 4", "door 0", "room 51", "door 3", "event 5", "door 2", "room 14", "door 4", "event 6",
+              "boss felled: kind 7 in room 15", "event 9", "scene 4", "scene 5", "scene 0"}},
+            &summary);
+  if (HasFatalFailure() || IsSkipped()) return;
+
+  // The clear results saved the score: at difficulty 0 the points are the kills and one point per
+  // 36 s left of two hours, added to the total of the file (0 in the progress file); the keys and
+  // the reviving item leave the inventory.
+  long clearMs = -1, points = -1, kills = -1;
+  const size_t clear = summary.find("\nclear time ");
+  ASSERT_NE(clear, std::string::npos) << "the results never scored the run";
+  ASSERT_EQ(std::sscanf(summary.c_str() + clear, "\nclear time %ld ms, points %ld", &clearMs, &points), 2);
+  const size_t killLine = summary.find("\nkills ");
+  ASSERT_NE(killLine, std::string::npos);
+  ASSERT_EQ(std::sscanf(summary.c_str() + killLine, "\nkills %ld", &kills), 1);
+  ASSERT_GT(clearMs, 0);
+  EXPECT_EQ(points, (7'200'000 - clearMs) / 36'000 + kills);
+  EXPECT_EQ(ItemFileWord(summary, 0x6c), points) << "the total points in dat/itm.dat";
+  for (size_t slot = 0; slot < 8; ++slot) {
+    const int32_t item = ItemFileWord(summary, 0x38 + 4 * slot);
+    EXPECT_TRUE(item != 6 && item != 7 && item != 8) << "item " << item << " kept in slot " << slot;
+  }
 }
 
 TEST(ReplayPlay, PracticeRecordsACombo_SavesIt_AndPlaysItBack) {
