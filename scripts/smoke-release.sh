@@ -80,7 +80,8 @@ replay_stored_plays() {
   cat "$work/plays.log"
   if [ "$code" -ne 0 ]; then
     echo "--- a stored play does not replay as stored:"
-    grep -E 'Failure|summaries part|^(this run|stored):|^  [ >] |differs from|no "|FAILED' "$work/plays.log"
+    grep -E 'Failure|summaries part|^(this run|stored):|^  [ >] [0-9]+: |differs from|behaviour changed|no "|FAILED' \
+      "$work/plays.log"
     return 1
   fi
   grep -q 'tests passed' "$work/plays.log" || { echo "ctest found no stored plays"; return 1; }

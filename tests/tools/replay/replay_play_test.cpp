@@ -112,10 +112,12 @@ void CheckPlay(const Play& play, std::string* out = nullptr) {
     at = found + 1;
   }
   if (Updating()) GTEST_SKIP() << "wrote " << input << " and " << golden;
-  EXPECT_EQ(FirstDifference(summary, support::ReadFile(golden)), "")
-      << "the " << plan << " run's summary differs from " << golden
-      << "; if the game's behaviour changed on purpose, let the autopilot play again with VELK_UPDATE_GOLDEN=1 "
-         "and review the difference";
+  const std::string difference = FirstDifference(summary, support::ReadFile(golden));
+  if (!difference.empty())
+    ADD_FAILURE() << "the " << plan << " run's summary differs from " << golden << ":\n"
+                  << difference
+                  << "if the game's behaviour changed on purpose, let the autopilot play again with "
+                     "VELK_UPDATE_GOLDEN=1 and review the difference";
 #endif
 }
 
