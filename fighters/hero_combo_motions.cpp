@@ -2,12 +2,11 @@
 // burst escape 26. Each tick: pose, step and speed changes, movement, swing sound, hit window,
 // recovery jump, end. Windows are inclusive and tested in single precision on the `t` left by
 // the steps before; the tick counts of every motion depend on that order and rounding.
-#include <limits>
-
 #include "fighters/attack_buttons.hpp"
 #include "fighters/effect_slots.hpp"
 #include "fighters/hero_motions.hpp"
 #include "fighters/melee_hit.hpp"
+#include "fighters/motion_script.hpp"
 #include "platform/sound.hpp"
 #include "world/resources.hpp"
 
@@ -15,20 +14,12 @@ int32_t g_ComboMotionHitFlags[10] = {};
 
 namespace {
 
-constexpr float kOpen = std::numeric_limits<float>::infinity();
-constexpr int kSwingSound = 2;
-
-struct Span {
-  float from, to;  // inclusive at both ends
-  bool holds(float t) const { return from <= t && t <= to; }
-};
-
 struct SpeedChange {
   Span span;
   float add;
 };
 
-enum class HitPoint { Attack0, Named9, Named6 };
+enum class HitPoint { Attack0, AnimationFrame9, AnimationFrame6 };
 
 struct HitWindow {
   Span window;
@@ -52,8 +43,6 @@ struct ComboMotion {
   float jumpTarget;
   float end;
 };
-
-constexpr Span kNever{1.0f, 0.0f};
 
 constexpr ComboMotion kComboMotions[10] = {
     // 0: R, first step of the R chain.
@@ -79,41 +68,40 @@ constexpr ComboMotion kComboMotions[10] = {
      kNever, 0.0f, 100.0f},
     // 5: L, first step of the L chain.
     {0.16f, {{{111.5f, 114.0f}, 0.12f}}, 1, {111.0f, 111.5f}, kNever, 0.0f,
-     {{111.5f, 113.0f}, {111.5f, 112.5f}, 0.0f, -0.15f, HitPoint::Named9, 1.0f, 29.0f, 0.06f, 0},
+     {{111.5f, 113.0f}, {111.5f, 112.5f}, 0.0f, -0.15f, HitPoint::AnimationFrame9, 1.0f, 29.0f, 0.06f, 0},
      {113.0f, 128.0f}, 129.0f, 132.0f},
     // 6: L after motion 5.
     {0.14f, {{{116.5f, 118.0f}, 0.07f}}, 1, {115.0f, 115.5f}, kNever, 0.0f,
-     {{115.5f, 117.0f}, {115.5f, 116.5f}, 0.0f, -0.15f, HitPoint::Named6, 1.0f, 28.0f, 0.08f, 1},
+     {{115.5f, 117.0f}, {115.5f, 116.5f}, 0.0f, -0.15f, HitPoint::AnimationFrame6, 1.0f, 28.0f, 0.08f, 1},
      {117.0f, 128.0f}, 133.0f, 134.0f},
     // 7: L after motion 6.
     {0.11f, {{{120.9f, 121.2f}, -0.08f}}, 1, {119.0f, 119.5f}, kNever, 0.0f,
-     {{119.5f, 121.0f}, {119.5f, 120.5f}, 0.07f, -0.3f, HitPoint::Named9, 1.5f, 36.0f, 0.06f, 3},
+     {{119.5f, 121.0f}, {119.5f, 120.5f}, 0.07f, -0.3f, HitPoint::AnimationFrame9, 1.5f, 36.0f, 0.06f, 3},
      {121.0f, 128.0f}, 135.0f, 136.0f},
     // 8: L after motion 7; last of the L chain.
     {0.15f,
      {{{123.0f, 124.0f}, -0.1f}, {{123.0f, 125.0f}, 0.15f}, {{125.9f, 126.2f}, -0.12f}},
      3, {125.0f, 125.5f}, kNever, 0.0f,
-     {{124.5f, 126.0f}, {124.5f, 125.5f}, 0.0f, -0.3f, HitPoint::Named6, 1.0f, 45.0f, 0.06f, 4},
+     {{124.5f, 126.0f}, {124.5f, 125.5f}, 0.0f, -0.3f, HitPoint::AnimationFrame6, 1.0f, 45.0f, 0.06f, 4},
      kNever, 0.0f, 128.0f},
     // 9: L after motion 1 (the R, L branch).
     {0.1f, {{{141.0f, 142.0f}, 0.14f}, {{141.8f, 142.2f}, -0.05f}}, 2, {141.0f, 141.5f}, kNever,
      0.0f,
-     {{141.0f, 142.0f}, {141.0f, 141.7f}, 0.0f, -0.2f, HitPoint::Named9, 1.0f, 32.0f, 0.06f, 3},
+     {{141.0f, 142.0f}, {141.0f, 141.7f}, 0.0f, -0.2f, HitPoint::AnimationFrame9, 1.0f, 32.0f, 0.06f, 3},
      kNever, 0.0f, 145.0f},
 };
 
 const host::scene::Frame& PointFrame(const Character* hero, HitPoint point) {
   switch (point) {
-    case HitPoint::Named9: return g_HeroNamedFrames[4];
-    case HitPoint::Named6: return g_HeroNamedFrames[3];
+    case HitPoint::AnimationFrame9: return g_HeroNamedFrames[kAnimationFrame9];
+    case HitPoint::AnimationFrame6: return g_HeroNamedFrames[kAnimationFrame6];
     case HitPoint::Attack0: break;
   }
   return hero->attackFrames[0];
 }
 
-void EndMotion(Character* hero) {
-  hero->state = 0;
-  hero->t = 1.0f;
+void EndComboMotion(Character* hero) {
+  ReturnToIdle(hero);
   ClearComboQueue(hero);  // the charge code stays: a late charge starts from idle next tick
 }
 
@@ -121,7 +109,7 @@ bool RunComboMotion(Character* hero, int number) {
   const ComboMotion& m = kComboMotions[number];
   int32_t& once = g_ComboMotionHitFlags[number];
 
-  hero->animSet.setTime(hero->t);
+  Pose(hero);
   hero->t += m.step;
   for (int i = 0; i < m.speedCount; ++i) {
     if (m.speeds[i].span.holds(hero->t)) hero->t += m.speeds[i].add;
@@ -146,7 +134,7 @@ bool RunComboMotion(Character* hero, int number) {
   if (m.jump.from != 0.0f && m.jump.from <= hero->t && hero->t < m.jump.to) {
     hero->t = m.jumpTarget;
   }
-  if (hero->t >= m.end) EndMotion(hero);
+  if (hero->t >= m.end) EndComboMotion(hero);
   return true;
 }
 
@@ -165,7 +153,7 @@ bool UpdateHeroMotion09(Character* hero) { return RunComboMotion(hero, 9); }
 
 // Motion 7 + R: a short step that becomes motion 4 at frame 92, which then makes its own hit.
 bool UpdateHeroMotion10(Character* hero) {
-  hero->animSet.setTime(hero->t);
+  Pose(hero);
   hero->t += 0.15f;
   MoveFighter(hero, -0.02f);
   if (hero->t >= 149.0f) {
@@ -177,7 +165,7 @@ bool UpdateHeroMotion10(Character* hero) {
 
 // The burst escape: no hit of its own; the whirlwind it requests does the damage.
 bool UpdateHeroMotion26(Character* hero) {
-  hero->animSet.setTime(hero->t);
+  Pose(hero);
   hero->t += 0.05f;
   if (61.8f <= hero->t && hero->t <= 62.2f) hero->t -= 0.04f;
   if (61.0f <= hero->t && hero->t <= 61.2f) {
@@ -185,6 +173,6 @@ bool UpdateHeroMotion26(Character* hero) {
     g_EffectSlots[kChargeInSlot].state = 1;
     g_EffectSlots[kWhirlwindSlot].state = 1;
   }
-  if (hero->t >= 63.0f) EndMotion(hero);
+  if (hero->t >= 63.0f) EndComboMotion(hero);
   return true;
 }
