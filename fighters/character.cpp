@@ -1,15 +1,19 @@
 #include "fighters/character.hpp"
 
+void SetStartDefaults(Character& fighter) {
+  fighter.maxHp = 100;
+  fighter.hp = 100;
+  fighter.speed = 0.06f;
+  fighter.radius = 0.8f;
+  for (int32_t& r : fighter.resist) r = 100;
+  fighter.gravity = 2.5f;
+}
+
 namespace {
 
 Character StartupCharacter() {
   Character c{};
-  c.maxHp = 100;
-  c.hp = 100;
-  c.speed = 0.06f;
-  c.radius = 0.8f;
-  for (int32_t& r : c.resist) r = 100;
-  c.gravity = 2.5f;
+  SetStartDefaults(c);
   return c;
 }
 

@@ -48,3 +48,7 @@ extern Character g_Characters[4];
 
 // Puts every record back to the start-up defaults (no objects, inactive).
 void ResetCharacters();
+
+// Writes the start-up defaults of a fighter's numbers: 100 of 100 HP, speed 0.06, radius 0.8,
+// every resist 100 and gravity 2.5. Everything else is left as it is.
+void SetStartDefaults(Character& fighter);

@@ -1,6 +1,7 @@
 #include "fighters/effect_common.hpp"
 
 #include "fighters/character.hpp"
+#include "fighters/turning.hpp"
 #include "host/render/render.hpp"
 #include "host/system/clock.hpp"
 #include "platform/scene_frames.hpp"
@@ -31,8 +32,7 @@ void ParkEffectFrame(const host::scene::Frame& frame, const host::scene::Frame& 
 void FaceEffectCamera(const host::scene::Frame& frame) { frame.lookAt(g_CameraFrame, g_SceneFrame); }
 
 void SpinEffectFrame(const host::scene::Frame& frame, int degrees) {
-  constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
-  frame.setRotation(frame, {0.0f, 1.0f, 0.0f}, static_cast<float>(degrees) * kRadiansPerDegree);
+  SpinAboutOwnY(frame, static_cast<float>(degrees));
 }
 
 int EffectRandom(int n) { return host::random15() % n; }

@@ -31,8 +31,8 @@ AttackPoint PointOf(int k) {
   switch (k) {
     case 0: f = &g_Characters[0].attackFrames[0]; break;
     case 1: f = &g_Characters[0].attackFrames[1]; break;
-    case 2: f = &g_HeroNamedFrames[4], z = -0.2f; break;
-    default: f = &g_HeroNamedFrames[3], z = -0.2f; break;
+    case 2: f = &g_HeroNamedFrames[kAnimationFrame9], z = -0.2f; break;
+    default: f = &g_HeroNamedFrames[kAnimationFrame6], z = -0.2f; break;
   }
   if (!*f) return {&EffectFighterFrame(0), z};
   return {f, z};

@@ -10,6 +10,7 @@
 #include "fighters/enemies.hpp"
 #include "fighters/enemy_ai.hpp"
 #include "fighters/fighter_states.hpp"
+#include "fighters/turning.hpp"
 #include "host/system/clock.hpp"
 #include "story/title.hpp"
 #include "world/options.hpp"
@@ -136,11 +137,7 @@ host::scene::Vec3 HeroSeenBy(int i) {
 }
 
 // The per-tick rotation about the body's own y axis, for this tick only.
-void Turn(int i, float degrees) {
-  constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
-  const host::scene::Frame& f = Enemy(i).frame;
-  f.setRotation(f, {0.0f, 1.0f, 0.0f}, degrees * kRadiansPerDegree);
-}
+void Turn(int i, float degrees) { SpinAboutOwnY(Enemy(i).frame, degrees); }
 
 void Walk(Character& e) {
   if (e.state == 0) e.t = 10.0f;

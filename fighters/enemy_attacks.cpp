@@ -6,22 +6,14 @@
 #include "fighters/enemy_attacks.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "fighters/effect_slots.hpp"
 #include "fighters/melee_hit.hpp"
+#include "fighters/motion_script.hpp"
 
 int32_t g_EnemyAttackHitFlags[24];
 
 namespace {
-
-constexpr float kOpen = std::numeric_limits<float>::infinity();
-
-struct Span {
-  float from, to;  // inclusive at both ends
-  bool holds(float t) const { return from <= t && t <= to; }
-};
-constexpr Span kNever{1.0f, 0.0f};
 
 // When a tick inside the zone but outside the hit window clears the once-flag: after the
 // window, on both sides, or only before it.
@@ -29,28 +21,29 @@ enum class Rearm { After, Both, Before };
 
 struct EffectWindow {
   Span span;
-  int slotBase;       // + the enemy's slot; 0: unused; kCast: the magic shot of slot 99
-  bool afterSpeedUp;  // the casts read their window on `t` after the speed-up
+  int slotBase = 0;  // + the enemy's slot; 0: unused; kCast: the magic shot of slot 99
 };
 
+// One script as data. A field left out is not used by the script: no speed-up, movement, hit
+// or effect.
 struct AttackScript {
-  float step;
+  float step = 0.0f;
   Span speedUp;
-  float speedAdd;
-  float speedBelow;  // the speed-up only applies while `t` after the step is below this
+  float speedAdd = 0.0f;
+  float speedBelow = kOpen;  // the speed-up only applies while `t` after the step is below this
   // The zone of movement and hit tests: the ticks that took the speed-up, or its own span read
   // after the speed-up when `ownZone` is set.
-  bool ownZone;
+  bool ownZone = false;
   Span zone;
   Span move;
-  float moveBy;
+  float moveBy = 0.0f;
   Span hit;  // kNever: a cast, no hit of its own
-  int point;
-  float reach, factor, hitStep;
-  int reaction;
-  Rearm rearm;
+  int point = 0;
+  float reach = 0.0f, factor = 0.0f, hitStep = 0.0f;
+  int reaction = 0;
+  Rearm rearm = Rearm::Both;
   EffectWindow effects[2];
-  float end;
+  float end = 0.0f;
 };
 
 constexpr int kChargeIn = kChargeInSlot;
@@ -61,384 +54,110 @@ constexpr int kShot = kMagicShotSlot;
 constexpr int kCast = -1;
 constexpr int kCastSlot = kMagicShotSlot + 1;
 
-// Scripts 1/2, 2/2 and 7/2 have their own code below; their rows here are unused.
+// The row of a script with its own code below (1/2, 2/2 and 7/2); RunAttack never reads it.
+constexpr AttackScript kOwnCode{};
+
+// By kind, attacks 0, 1 and 2. Effect windows are read on `t` after the base step, the casts'
+// (kCast) after the speed-up.
 constexpr AttackScript kScripts[24] = {
     // Kind 0.
-    {0.08f,
-     {83.0f, 87.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     kNever,
-     0.0f,
-     {85.0f, 86.5f},
-     0,
-     0.5f,
-     1.0f,
-     0.06f,
-     0,
-     Rearm::After,
-     {},
-     90.0f},
-    {0.06f,
-     {93.0f, 97.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {95.5f, kOpen},
-     -0.05f,
-     {95.5f, kOpen},
-     1,
-     0.5f,
-     1.0f,
-     0.08f,
-     3,
-     Rearm::Before,
-     {{{90.8f, 91.0f}, kChargeIn, false}, {{92.9f, 93.0f}, kBeam, false}},
-     100.0f},
-    {0.08f,
-     {103.0f, 107.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {104.5f, 106.5f},
-     -0.1f,
-     {104.5f, 106.5f},
-     2,
-     0.5f,
-     1.5f,
-     0.08f,
-     3,
-     Rearm::After,
-     {},
-     110.0f},
+    {.step = 0.08f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.1f,
+     .hit = {85.0f, 86.5f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.06f,
+     .reaction = 0, .rearm = Rearm::After, .end = 90.0f},
+    {.step = 0.06f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.1f,
+     .move = {95.5f, kOpen}, .moveBy = -0.05f,
+     .hit = {95.5f, kOpen}, .point = 1, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::Before,
+     .effects = {{{90.8f, 91.0f}, kChargeIn}, {{92.9f, 93.0f}, kBeam}},
+     .end = 100.0f},
+    {.step = 0.08f, .speedUp = {103.0f, 107.0f}, .speedAdd = 0.1f,
+     .move = {104.5f, 106.5f}, .moveBy = -0.1f,
+     .hit = {104.5f, 106.5f}, .point = 2, .reach = 0.5f, .factor = 1.5f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::After, .end = 110.0f},
     // Kind 1.
-    {0.12f,
-     {83.0f, 87.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {85.0f, 86.5f},
-     -0.1f,
-     {85.0f, 86.5f},
-     0,
-     0.5f,
-     1.0f,
-     0.06f,
-     0,
-     Rearm::Both,
-     {},
-     90.0f},
-    {0.06f,
-     {93.0f, 97.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {95.5f, kOpen},
-     -0.05f,
-     {95.5f, 96.5f},
-     1,
-     0.5f,
-     1.0f,
-     0.08f,
-     3,
-     Rearm::After,
-     {{{90.8f, 91.0f}, kChargeIn, false}, {{92.9f, 93.0f}, kWave, false}},
-     100.0f},
-    {},
+    {.step = 0.12f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.1f,
+     .move = {85.0f, 86.5f}, .moveBy = -0.1f,
+     .hit = {85.0f, 86.5f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.06f,
+     .reaction = 0, .rearm = Rearm::Both, .end = 90.0f},
+    {.step = 0.06f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.1f,
+     .move = {95.5f, kOpen}, .moveBy = -0.05f,
+     .hit = {95.5f, 96.5f}, .point = 1, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::After,
+     .effects = {{{90.8f, 91.0f}, kChargeIn}, {{92.9f, 93.0f}, kWave}},
+     .end = 100.0f},
+    kOwnCode,  // RunTwoBlows
     // Kind 2.
-    {0.1f,
-     {83.0f, 87.0f},
-     0.1f,
-     86.5f,
-     false,
-     kNever,
-     {85.0f, 86.5f},
-     -0.1f,
-     {85.0f, 86.5f},
-     0,
-     0.5f,
-     1.0f,
-     0.06f,
-     0,
-     Rearm::Both,
-     {},
-     90.0f},
-    {0.08f,
-     {93.0f, 97.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {95.5f, kOpen},
-     -0.4f,
-     {95.5f, 96.5f},
-     1,
-     0.5f,
-     1.2f,
-     0.08f,
-     3,
-     Rearm::After,
-     {},
-     100.0f},
-    {},
+    {.step = 0.1f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.1f, .speedBelow = 86.5f,
+     .move = {85.0f, 86.5f}, .moveBy = -0.1f,
+     .hit = {85.0f, 86.5f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.06f,
+     .reaction = 0, .rearm = Rearm::Both, .end = 90.0f},
+    {.step = 0.08f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.1f,
+     .move = {95.5f, kOpen}, .moveBy = -0.4f,
+     .hit = {95.5f, 96.5f}, .point = 1, .reach = 0.5f, .factor = 1.2f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::After, .end = 100.0f},
+    kOwnCode,  // RunPulses
     // Kind 3.
-    {0.1f,
-     {83.0f, 87.0f},
-     0.1f,
-     86.5f,
-     false,
-     kNever,
-     {85.0f, 86.5f},
-     -0.1f,
-     {85.0f, 86.5f},
-     0,
-     0.5f,
-     1.0f,
-     0.06f,
-     0,
-     Rearm::Both,
-     {},
-     90.0f},
-    {0.08f,
-     {93.0f, 97.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {95.5f, kOpen},
-     -0.4f,
-     {95.5f, 96.5f},
-     2,
-     0.5f,
-     1.2f,
-     0.08f,
-     3,
-     Rearm::After,
-     {},
-     100.0f},
-    {0.1f,
-     {103.0f, 107.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     kNever,
-     0.0f,
-     {104.0f, 106.5f},
-     2,
-     0.5f,
-     1.5f,
-     0.06f,
-     0,
-     Rearm::Both,
-     {{{100.8f, 101.0f}, kChargeIn, false}, {{105.8f, 106.0f}, kShot, false}},
-     110.0f},
+    {.step = 0.1f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.1f, .speedBelow = 86.5f,
+     .move = {85.0f, 86.5f}, .moveBy = -0.1f,
+     .hit = {85.0f, 86.5f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.06f,
+     .reaction = 0, .rearm = Rearm::Both, .end = 90.0f},
+    {.step = 0.08f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.1f,
+     .move = {95.5f, kOpen}, .moveBy = -0.4f,
+     .hit = {95.5f, 96.5f}, .point = 2, .reach = 0.5f, .factor = 1.2f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::After, .end = 100.0f},
+    {.step = 0.1f, .speedUp = {103.0f, 107.0f}, .speedAdd = 0.1f,
+     .hit = {104.0f, 106.5f}, .point = 2, .reach = 0.5f, .factor = 1.5f, .hitStep = 0.06f,
+     .reaction = 0, .rearm = Rearm::Both,
+     .effects = {{{100.8f, 101.0f}, kChargeIn}, {{105.8f, 106.0f}, kShot}},
+     .end = 110.0f},
     // Kind 4.
-    {0.1f,
-     {83.0f, 87.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {83.0f, 87.0f},
-     -0.1f,
-     {86.0f, 86.7f},
-     0,
-     0.5f,
-     1.0f,
-     0.06f,
-     7,
-     Rearm::Both,
-     {},
-     90.0f},
-    {0.1f,
-     kNever,
-     0.0f,
-     kOpen,
-     true,
-     {93.0f, 97.0f},
-     {93.0f, 97.0f},
-     -0.15f,
-     {95.0f, 96.7f},
-     2,
-     0.5f,
-     1.2f,
-     0.08f,
-     3,
-     Rearm::Both,
-     {},
-     100.0f},
-    {0.1f,
-     {103.0f, 107.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     kNever,
-     0.0f,
-     kNever,
-     0,
-     0.0f,
-     0.0f,
-     0.0f,
-     0,
-     Rearm::Both,
-     {{{103.0f, 103.3f}, kCast, true}},
-     110.0f},
+    {.step = 0.1f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.1f,
+     .move = {83.0f, 87.0f}, .moveBy = -0.1f,
+     .hit = {86.0f, 86.7f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.06f,
+     .reaction = 7, .rearm = Rearm::Both, .end = 90.0f},
+    {.step = 0.1f, .ownZone = true, .zone = {93.0f, 97.0f},
+     .move = {93.0f, 97.0f}, .moveBy = -0.15f,
+     .hit = {95.0f, 96.7f}, .point = 2, .reach = 0.5f, .factor = 1.2f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::Both, .end = 100.0f},
+    {.step = 0.1f, .speedUp = {103.0f, 107.0f}, .speedAdd = 0.1f,
+     .effects = {{{103.0f, 103.3f}, kCast}},
+     .end = 110.0f},
     // Kind 5.
-    {0.1f,
-     {83.0f, 87.0f},
-     0.12f,
-     kOpen,
-     false,
-     kNever,
-     {85.0f, 86.5f},
-     -0.1f,
-     {85.0f, 86.5f},
-     0,
-     0.5f,
-     1.0f,
-     0.08f,
-     0,
-     Rearm::After,
-     {},
-     90.0f},
-    {0.1f,
-     {93.0f, 97.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {95.5f, kOpen},
-     -0.5f,
-     {95.5f, 96.5f},
-     1,
-     0.8f,
-     1.2f,
-     0.08f,
-     2,
-     Rearm::After,
-     {},
-     100.0f},
-    {0.1f,
-     {103.0f, 107.0f},
-     0.12f,
-     kOpen,
-     false,
-     kNever,
-     {104.5f, 106.5f},
-     -0.1f,
-     {104.5f, 106.5f},
-     2,
-     0.5f,
-     1.5f,
-     0.08f,
-     3,
-     Rearm::After,
-     {},
-     110.0f},
+    {.step = 0.1f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.12f,
+     .move = {85.0f, 86.5f}, .moveBy = -0.1f,
+     .hit = {85.0f, 86.5f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.08f,
+     .reaction = 0, .rearm = Rearm::After, .end = 90.0f},
+    {.step = 0.1f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.1f,
+     .move = {95.5f, kOpen}, .moveBy = -0.5f,
+     .hit = {95.5f, 96.5f}, .point = 1, .reach = 0.8f, .factor = 1.2f, .hitStep = 0.08f,
+     .reaction = 2, .rearm = Rearm::After, .end = 100.0f},
+    {.step = 0.1f, .speedUp = {103.0f, 107.0f}, .speedAdd = 0.12f,
+     .move = {104.5f, 106.5f}, .moveBy = -0.1f,
+     .hit = {104.5f, 106.5f}, .point = 2, .reach = 0.5f, .factor = 1.5f, .hitStep = 0.08f,
+     .reaction = 3, .rearm = Rearm::After, .end = 110.0f},
     // Kind 6.
-    {0.1f,
-     {83.0f, 87.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {85.0f, 86.5f},
-     -0.1f,
-     {85.0f, 86.5f},
-     0,
-     1.0f,
-     1.0f,
-     0.08f,
-     4,
-     Rearm::After,
-     {},
-     90.0f},
-    {0.08f,
-     {93.0f, 97.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {95.5f, kOpen},
-     -0.4f,
-     {95.5f, 96.5f},
-     1,
-     0.5f,
-     1.2f,
-     0.08f,
-     5,
-     Rearm::After,
-     {},
-     100.0f},
-    {0.1f,
-     {103.0f, 107.0f},
-     0.1f,
-     kOpen,
-     false,
-     kNever,
-     {104.5f, 106.5f},
-     -0.1f,
-     {104.5f, 106.5f},
-     2,
-     1.0f,
-     1.5f,
-     0.08f,
-     7,
-     Rearm::After,
-     {},
-     110.0f},
+    {.step = 0.1f, .speedUp = {83.0f, 87.0f}, .speedAdd = 0.1f,
+     .move = {85.0f, 86.5f}, .moveBy = -0.1f,
+     .hit = {85.0f, 86.5f}, .point = 0, .reach = 1.0f, .factor = 1.0f, .hitStep = 0.08f,
+     .reaction = 4, .rearm = Rearm::After, .end = 90.0f},
+    {.step = 0.08f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.1f,
+     .move = {95.5f, kOpen}, .moveBy = -0.4f,
+     .hit = {95.5f, 96.5f}, .point = 1, .reach = 0.5f, .factor = 1.2f, .hitStep = 0.08f,
+     .reaction = 5, .rearm = Rearm::After, .end = 100.0f},
+    {.step = 0.1f, .speedUp = {103.0f, 107.0f}, .speedAdd = 0.1f,
+     .move = {104.5f, 106.5f}, .moveBy = -0.1f,
+     .hit = {104.5f, 106.5f}, .point = 2, .reach = 1.0f, .factor = 1.5f, .hitStep = 0.08f,
+     .reaction = 7, .rearm = Rearm::After, .end = 110.0f},
     // Kind 7.
-    {0.12f,
-     {83.0f, 86.7f},
-     0.16f,
-     kOpen,
-     true,
-     {83.0f, 87.0f},
-     {83.0f, 87.0f},
-     -0.2f,
-     {86.0f, 86.7f},
-     0,
-     0.5f,
-     1.0f,
-     0.06f,
-     7,
-     Rearm::Both,
-     {},
-     90.0f},
-    {0.1f,
-     {93.0f, 97.0f},
-     0.14f,
-     kOpen,
-     false,
-     kNever,
-     kNever,
-     0.0f,
-     kNever,
-     0,
-     0.0f,
-     0.0f,
-     0.0f,
-     0,
-     Rearm::Both,
-     {{{93.0f, 93.5f}, kCast, true}},
-     100.0f},
-    {},
+    {.step = 0.12f, .speedUp = {83.0f, 86.7f}, .speedAdd = 0.16f, .ownZone = true, .zone = {83.0f, 87.0f},
+     .move = {83.0f, 87.0f}, .moveBy = -0.2f,
+     .hit = {86.0f, 86.7f}, .point = 0, .reach = 0.5f, .factor = 1.0f, .hitStep = 0.06f,
+     .reaction = 7, .rearm = Rearm::Both, .end = 90.0f},
+    {.step = 0.1f, .speedUp = {93.0f, 97.0f}, .speedAdd = 0.14f,
+     .effects = {{{93.0f, 93.5f}, kCast}},
+     .end = 100.0f},
+    kOwnCode,  // RunTripleLunge
 };
-
-void Pose(Character* e) { e->animSet.setTime(e->t); }
-
-void End(Character* e) {
-  e->state = 0;
-  e->t = 1.0f;
-}
 
 // One blow of the script while its flag is 0; the flag is set when something was hit.
 void Blow(Character* e, int32_t& once, int point, float reach, float factor, float step, int reaction) {
@@ -449,7 +168,7 @@ void Blow(Character* e, int32_t& once, int point, float reach, float factor, flo
 
 void RequestEffects(const Character* e, const AttackScript& s, bool afterSpeedUp) {
   for (const EffectWindow& w : s.effects) {
-    if (w.slotBase != 0 && w.afterSpeedUp == afterSpeedUp && w.span.holds(e->t)) {
+    if (w.slotBase != 0 && (w.slotBase == kCast) == afterSpeedUp && w.span.holds(e->t)) {
       g_EffectSlots[w.slotBase == kCast ? kCastSlot : w.slotBase + e->index].state = 1;
     }
   }
@@ -476,7 +195,7 @@ bool RunAttack(Character* e, int script) {
     }
   }
   RequestEffects(e, s, true);
-  if (e->t >= s.end) End(e);
+  if (e->t >= s.end) ReturnToIdle(e);
   return true;
 }
 
@@ -507,7 +226,7 @@ bool RunTwoBlows(Character* e) {
       once = 0;
     }
   }
-  if (e->t >= 115.0f) End(e);
+  if (e->t >= 115.0f) ReturnToIdle(e);
   return true;
 }
 
@@ -529,7 +248,7 @@ bool RunPulses(Character* e) {
       once = 0;
     }
   }
-  if (e->t >= 120.0f) End(e);
+  if (e->t >= 120.0f) ReturnToIdle(e);
   return true;
 }
 
@@ -557,7 +276,7 @@ bool RunTripleLunge(Character* e) {
       once = 0;
     }
   }
-  if (e->t >= 114.0f) End(e);
+  if (e->t >= 114.0f) ReturnToIdle(e);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "fighters/enemies.hpp"
 #include "fighters/enemy_attacks.hpp"
 #include "fighters/hero_motions.hpp"
+#include "fighters/motion_script.hpp"
 #include "platform/sound.hpp"
 #include "story/score.hpp"
 #include "world/game_scene.hpp"
@@ -30,16 +31,10 @@ constexpr int32_t kGuardAfterReaction = 90;
 bool IsHero(const Character* f) { return f->index == 0; }
 bool Within(float t, float a, float b) { return a <= t && t <= b; }
 
-void Pose(Character* f) { f->animSet.setTime(f->t); }
-
 void RequestDustRing(const Character* f) { g_EffectSlots[kDustRingSlot + f->index].state = 1; }
 
 // The end of a hit reaction: back to idle at frame 1 with queue and charge code cleared.
-void EndReaction(Character* f) {
-  f->t = 1.0f;
-  f->state = 0;
-  ClearComboAndCharge(f);
-}
+void EndReaction(Character* f) { EndMotion(f); }
 
 void GetUp(Character* f) {
   f->guardTicks = kGuardAfterReaction;

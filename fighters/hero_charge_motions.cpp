@@ -3,13 +3,12 @@
 // then (11 to 24) the chain check and the end. Windows are inclusive unless marked strict and
 // are tested in single precision on the `t` left by the steps before.
 #include <initializer_list>
-#include <limits>
 
-#include "fighters/attack_buttons.hpp"
 #include "fighters/effect_slots.hpp"
 #include "fighters/fighter_states.hpp"
 #include "fighters/hero_charge_motions.hpp"
 #include "fighters/melee_hit.hpp"
+#include "fighters/motion_script.hpp"
 #include "platform/sound.hpp"
 #include "world/item_data.hpp"
 #include "world/resources.hpp"
@@ -21,24 +20,16 @@ int32_t g_RushPass;
 
 namespace {
 
-constexpr float kOpen = std::numeric_limits<float>::infinity();
-constexpr int kSwingSound = 2;
-
-struct Span {
-  float from, to;
-  bool holds(float t) const { return from <= t && t <= to; }
-  bool holdsStrictly(float t) const { return from < t && t < to; }
-};
-constexpr Span kNever{1.0f, 0.0f};
-
 struct SpeedChange {
   Span span;
-  float add;
-  float move;  // made on the ticks of this change (motion 18's small steps)
+  float add = 0.0f;
+  float move = 0.0f;  // made on the ticks of this change (motion 18's small steps)
 };
 
-enum class Point { Attack0, Attack0Then1, Named9, Named6 };
+// Where the blow lands: an attack point, or one of the heroine's named model frames.
+enum class Point { Attack0, Attack0Then1, AnimationFrame9, AnimationFrame6 };
 
+// A blow's values in the order the hit tables list them.
 struct Blow {
   float power, step;
   int reaction;
@@ -46,26 +37,29 @@ struct Blow {
 
 struct HitPart {
   Span span;
-  float extraT;
-  float lunge;
-  bool lungeWhileArmed;  // the lunge goes on only until the blow connects
-  Blow blow;
+  float extraT = 0.0f;
+  float lunge = 0.0f;
+  bool lungeUntilHit = false;  // the lunge goes on only while the once-flag is 0
+  Blow blow{};
 };
 
+// One motion as data, its fields grouped as the motion's timing, sound and movement, and hit
+// window. A field left out is not used: no speed change, sound, movement, effect or hit; reach
+// 1.0; no chain and no end (the rush's phases, which leave by their own rules).
 struct ChargeMotion {
-  int32_t code;  // the charge code that starts it
-  float step;
+  int32_t code = 0;  // the charge code that starts it
+  float step = 0.0f;
+  float chain = kOpen, end = kOpen;
   SpeedChange speeds[3];
   Span sounds[3];
   Span moves[2];
-  bool strictMoves;
-  float moveBy;
+  bool strictMoves = false;
+  float moveBy = 0.0f;
+  void (*effects)(Character* hero) = nullptr;
   Span window;
+  Point point = Point::Attack0;
+  float reach = 1.0f;
   HitPart parts[3];
-  Point point;
-  float reach;
-  void (*effects)(Character* hero);
-  float chain, end;
 };
 
 void RequestSlots(std::initializer_list<int> slots) {
@@ -108,331 +102,149 @@ constexpr Span kThreeSwings[3] = {{182.0f, 182.5f}, {186.0f, 186.5f}, {190.0f, 1
 // Motions 11 to 24 (index motion - 11).
 const ChargeMotion kMotions[14] = {
     // 11: R charge 4.
-    {4,
-     0.12f,
-     {{{-kOpen, 151.0f}, -0.04f, 0.0f}, {{151.0f, 152.0f}, 0.12f, 0.0f}, {{152.8f, 153.2f}, -0.05f, 0.0f}},
-     {{151.5f, 152.0f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {151.5f, 153.0f},
-     {{{151.5f, 152.7f}, 0.0f, -0.3f, false, {31.0f, 0.06f, 1}}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     153.0f,
-     155.0f},
+    {.code = 4, .step = 0.12f, .chain = 153.0f, .end = 155.0f,
+     .speeds = {{{-kOpen, 151.0f}, -0.04f}, {{151.0f, 152.0f}, 0.12f}, {{152.8f, 153.2f}, -0.05f}},
+     .sounds = {{151.5f, 152.0f}},
+     .window = {151.5f, 153.0f}, .point = Point::Attack0,
+     .parts = {{.span = {151.5f, 152.7f}, .lunge = -0.3f, .blow = {31.0f, 0.06f, 1}}}},
     // 12: R charge 5.
-    {5,
-     0.12f,
-     {{{157.0f, 159.0f}, 0.15f, 0.0f}, {{158.8f, 159.2f}, -0.05f, 0.0f}, {kNever}},
-     {{157.0f, 157.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {157.0f, 159.0f},
-     {{{157.0f, 157.7f}, 0.0f, -0.3f, false, {39.0f, 0.08f, 3}}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     159.0f,
-     160.0f},
+    {.code = 5, .step = 0.12f, .chain = 159.0f, .end = 160.0f,
+     .speeds = {{{157.0f, 159.0f}, 0.15f}, {{158.8f, 159.2f}, -0.05f}},
+     .sounds = {{157.0f, 157.5f}},
+     .window = {157.0f, 159.0f}, .point = Point::Attack0,
+     .parts = {{.span = {157.0f, 157.7f}, .lunge = -0.3f, .blow = {39.0f, 0.08f, 3}}}},
     // 13: R charge 6, two blows.
-    {6,
-     0.06f,
-     {{{224.0f, 227.0f}, 0.08f, 0.0f}, {kNever}, {kNever}},
-     {{224.0f, 224.5f}, {226.0f, 226.5f}, kNever},
-     {{224.0f, 225.0f}, {226.0f, 227.0f}},
-     true,
-     -0.1f,
-     {224.0f, 227.0f},
-     {{{224.0f, 225.0f}, 0.0f, 0.0f, false, {32.0f, 0.06f, 1}},
-      {{226.0f, 226.8f}, 0.0f, 0.0f, false, {37.0f, 0.1f, 5}},
-      {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     227.0f,
-     228.0f},
+    {.code = 6, .step = 0.06f, .chain = 227.0f, .end = 228.0f,
+     .speeds = {{{224.0f, 227.0f}, 0.08f}},
+     .sounds = {{224.0f, 224.5f}, {226.0f, 226.5f}},
+     .moves = {{224.0f, 225.0f}, {226.0f, 227.0f}}, .strictMoves = true, .moveBy = -0.1f,
+     .window = {224.0f, 227.0f}, .point = Point::Attack0,
+     .parts = {{.span = {224.0f, 225.0f}, .blow = {32.0f, 0.06f, 1}},
+               {.span = {226.0f, 226.8f}, .blow = {37.0f, 0.1f, 5}}}},
     // 14: L charge 1.
-    {1,
-     0.1f,
-     {{{166.5f, 175.0f}, 0.36f, 0.0f}, {kNever}, {kNever}},
-     {{167.0f, 167.5f}, kNever, kNever},
-     {{166.5f, 173.0f}, kNever},
-     false,
-     -0.12f,
-     {167.0f, 171.0f},
-     {{{167.0f, 170.5f}, 0.0f, 0.0f, false, {39.0f, 0.06f, 5}}, {kNever}, {kNever}},
-     Point::Named9,
-     1.0f,
-     nullptr,
-     176.0f,
-     177.0f},
+    {.code = 1, .step = 0.1f, .chain = 176.0f, .end = 177.0f,
+     .speeds = {{{166.5f, 175.0f}, 0.36f}},
+     .sounds = {{167.0f, 167.5f}},
+     .moves = {{166.5f, 173.0f}}, .moveBy = -0.12f,
+     .window = {167.0f, 171.0f}, .point = Point::AnimationFrame9,
+     .parts = {{.span = {167.0f, 170.5f}, .blow = {39.0f, 0.06f, 5}}}},
     // 15: L charge 2, three blows.
-    {2,
-     0.25f,
-     {{kNever}, {kNever}, {kNever}},
-     {kThreeSwings[0], kThreeSwings[1], kThreeSwings[2]},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {182.0f, 191.5f},
-     {{kThreeParts[0], 0.15f, -0.2f, false, {23.0f, 0.06f, 3}},
-      {kThreeParts[1], 0.15f, -0.2f, false, {23.0f, 0.06f, 3}},
-      {kThreeParts[2], 0.15f, -0.2f, false, {23.0f, 0.06f, 3}}},
-     Point::Named6,
-     1.0f,
-     nullptr,
-     193.0f,
-     195.0f},
+    {.code = 2, .step = 0.25f, .chain = 193.0f, .end = 195.0f,
+     .sounds = {kThreeSwings[0], kThreeSwings[1], kThreeSwings[2]},
+     .window = {182.0f, 191.5f}, .point = Point::AnimationFrame6,
+     .parts = {{.span = kThreeParts[0], .extraT = 0.15f, .lunge = -0.2f, .blow = {23.0f, 0.06f, 3}},
+               {.span = kThreeParts[1], .extraT = 0.15f, .lunge = -0.2f, .blow = {23.0f, 0.06f, 3}},
+               {.span = kThreeParts[2], .extraT = 0.15f, .lunge = -0.2f, .blow = {23.0f, 0.06f, 3}}}},
     // 16: L charge 3.
-    {3,
-     0.12f,
-     {{{212.0f, 213.5f}, 0.12f, 0.0f}, {{214.0f, 216.0f}, 0.05f, 0.0f}, {kNever}},
-     {{212.5f, 213.0f}, kNever, kNever},
-     {{212.0f, 213.7f}, kNever},
-     false,
-     -0.3f,
-     {213.0f, 214.5f},
-     {{{213.0f, 214.0f}, 0.0f, 0.0f, false, {65.0f, 0.06f, 4}}, {kNever}, {kNever}},
-     Point::Named6,
-     1.0f,
-     nullptr,
-     215.0f,
-     216.0f},
+    {.code = 3, .step = 0.12f, .chain = 215.0f, .end = 216.0f,
+     .speeds = {{{212.0f, 213.5f}, 0.12f}, {{214.0f, 216.0f}, 0.05f}},
+     .sounds = {{212.5f, 213.0f}},
+     .moves = {{212.0f, 213.7f}}, .moveBy = -0.3f,
+     .window = {213.0f, 214.5f}, .point = Point::AnimationFrame6,
+     .parts = {{.span = {213.0f, 214.0f}, .blow = {65.0f, 0.06f, 4}}}},
     // 17: both 7, no skill.
-    {7,
-     0.06f,
-     {{{161.0f, 163.0f}, 0.12f, 0.0f}, {kNever}, {kNever}},
-     {{161.0f, 161.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {162.0f, 163.0f},
-     {{{162.0f, 162.5f}, 0.0f, -0.2f, false, {57.0f, 0.06f, 6}}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     163.5f,
-     164.0f},
+    {.code = 7, .step = 0.06f, .chain = 163.5f, .end = 164.0f,
+     .speeds = {{{161.0f, 163.0f}, 0.12f}},
+     .sounds = {{161.0f, 161.5f}},
+     .window = {162.0f, 163.0f}, .point = Point::Attack0,
+     .parts = {{.span = {162.0f, 162.5f}, .lunge = -0.2f, .blow = {57.0f, 0.06f, 6}}}},
     // 18: both 8, no skill; a second lunge that goes on until it connects.
-    {8,
-     0.13f,
-     {{{196.0f, 198.0f}, 0.08f, -0.025f}, {{199.0f, 201.0f}, 0.1f, 0.0f}, {{200.8f, 201.2f}, -0.05f, 0.0f}},
-     {{199.0f, 199.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {196.0f, 201.0f},
-     {{{196.0f, 198.5f}, 0.0f, 0.0f, false, {41.0f, 0.06f, 1}},
-      {{199.0f, 200.5f}, 0.0f, -0.3f, true, {37.0f, 0.06f, 3}},
-      {kNever}},
-     Point::Named9,
-     1.0f,
-     nullptr,
-     201.0f,
-     204.0f},
+    {.code = 8, .step = 0.13f, .chain = 201.0f, .end = 204.0f,
+     .speeds = {{{196.0f, 198.0f}, 0.08f, -0.025f}, {{199.0f, 201.0f}, 0.1f}, {{200.8f, 201.2f}, -0.05f}},
+     .sounds = {{199.0f, 199.5f}},
+     .window = {196.0f, 201.0f}, .point = Point::AnimationFrame9,
+     .parts = {{.span = {196.0f, 198.5f}, .blow = {41.0f, 0.06f, 1}},
+               {.span = {199.0f, 200.5f}, .lunge = -0.3f, .lungeUntilHit = true, .blow = {37.0f, 0.06f, 3}}}},
     // 19: both 9, no skill; the second attack point tries when the first misses.
-    {9,
-     0.06f,
-     {{{217.0f, 220.0f}, 0.4f, 0.0f}, {{220.0f, 223.0f}, 0.05f, 0.0f}, {kNever}},
-     {{219.0f, 219.5f}, kNever, kNever},
-     {{217.0f, 220.0f}, kNever},
-     false,
-     -0.5f,
-     {219.0f, 221.0f},
-     {{{219.0f, 219.7f}, 0.0f, 0.0f, false, {97.0f, 0.06f, 4}}, {kNever}, {kNever}},
-     Point::Attack0Then1,
-     1.5f,
-     nullptr,
-     220.0f,
-     223.0f},
+    {.code = 9, .step = 0.06f, .chain = 220.0f, .end = 223.0f,
+     .speeds = {{{217.0f, 220.0f}, 0.4f}, {{220.0f, 223.0f}, 0.05f}},
+     .sounds = {{219.0f, 219.5f}},
+     .moves = {{217.0f, 220.0f}}, .moveBy = -0.5f,
+     .window = {219.0f, 221.0f}, .point = Point::Attack0Then1, .reach = 1.5f,
+     .parts = {{.span = {219.0f, 219.7f}, .blow = {97.0f, 0.06f, 4}}}},
     // 20: both 7, elemental skill: sword glows.
-    {7,
-     0.08f,
-     {{{229.0f, 231.0f}, 0.05f, 0.0f}, {kNever}, {kNever}},
-     {{229.0f, 229.5f}, kNever, kNever},
-     {{229.0f, 231.0f}, kNever},
-     false,
-     -0.2f,
-     {229.0f, 231.0f},
-     {{{229.0f, 230.7f}, 0.0f, 0.0f, false, {57.0f, 0.06f, 3}}, {kNever}, {kNever}},
-     Point::Attack0Then1,
-     1.0f,
-     Motion20Effects,
-     231.2f,
-     232.0f},
+    {.code = 7, .step = 0.08f, .chain = 231.2f, .end = 232.0f,
+     .speeds = {{{229.0f, 231.0f}, 0.05f}},
+     .sounds = {{229.0f, 229.5f}},
+     .moves = {{229.0f, 231.0f}}, .moveBy = -0.2f, .effects = Motion20Effects,
+     .window = {229.0f, 231.0f}, .point = Point::Attack0Then1,
+     .parts = {{.span = {229.0f, 230.7f}, .blow = {57.0f, 0.06f, 3}}}},
     // 21: both 8, elemental skill: glows and a shot; the shot does the damage.
-    {8,
-     0.05f,
-     {{{206.0f, 208.0f}, 0.1f, 0.0f}, {kNever}, {kNever}},
-     {{206.0f, 206.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     kNever,
-     {{kNever}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     Motion21Effects,
-     208.0f,
-     210.0f},
+    {.code = 8, .step = 0.05f, .chain = 208.0f, .end = 210.0f,
+     .speeds = {{{206.0f, 208.0f}, 0.1f}},
+     .sounds = {{206.0f, 206.5f}},
+     .effects = Motion21Effects},
     // 22: both 9, elemental skill: aura, charge-in and four glows.
-    {9,
-     0.08f,
-     {{kNever}, {kNever}, {kNever}},
-     {kNever, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     kNever,
-     {{kNever}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     Motion22Effects,
-     237.0f,
-     237.0f},
+    {.code = 9, .step = 0.08f, .chain = 237.0f, .end = 237.0f,
+     .effects = Motion22Effects},
     // 23: both 7, skill 5.
-    {7,
-     0.06f,
-     {{{217.0f, 220.0f}, 0.4f, 0.0f}, {{220.0f, 223.0f}, 0.05f, 0.0f}, {kNever}},
-     {{219.0f, 219.5f}, kNever, kNever},
-     {{217.0f, 220.0f}, kNever},
-     false,
-     -0.5f,
-     {219.0f, 221.0f},
-     {{{219.0f, 219.7f}, 0.0f, 0.0f, false, {97.0f, 0.06f, 4}}, {kNever}, {kNever}},
-     Point::Attack0Then1,
-     1.5f,
-     nullptr,
-     220.0f,
-     223.0f},
+    {.code = 7, .step = 0.06f, .chain = 220.0f, .end = 223.0f,
+     .speeds = {{{217.0f, 220.0f}, 0.4f}, {{220.0f, 223.0f}, 0.05f}},
+     .sounds = {{219.0f, 219.5f}},
+     .moves = {{217.0f, 220.0f}}, .moveBy = -0.5f,
+     .window = {219.0f, 221.0f}, .point = Point::Attack0Then1, .reach = 1.5f,
+     .parts = {{.span = {219.0f, 219.7f}, .blow = {97.0f, 0.06f, 4}}}},
     // 24: both 8, skill 5: motion 15's blows, the middle played twice.
-    {8,
-     0.25f,
-     {{kNever}, {kNever}, {kNever}},
-     {kThreeSwings[0], kThreeSwings[1], kThreeSwings[2]},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {182.0f, 191.5f},
-     {{kThreeParts[0], 0.22f, -0.2f, false, {19.0f, 0.06f, 3}},
-      {kThreeParts[1], 0.22f, -0.2f, false, {19.0f, 0.06f, 3}},
-      {kThreeParts[2], 0.22f, -0.2f, false, {19.0f, 0.06f, 3}}},
-     Point::Named6,
-     1.0f,
-     nullptr,
-     193.0f,
-     195.0f},
+    {.code = 8, .step = 0.25f, .chain = 193.0f, .end = 195.0f,
+     .sounds = {kThreeSwings[0], kThreeSwings[1], kThreeSwings[2]},
+     .window = {182.0f, 191.5f}, .point = Point::AnimationFrame6,
+     .parts = {{.span = kThreeParts[0], .extraT = 0.22f, .lunge = -0.2f, .blow = {19.0f, 0.06f, 3}},
+               {.span = kThreeParts[1], .extraT = 0.22f, .lunge = -0.2f, .blow = {19.0f, 0.06f, 3}},
+               {.span = kThreeParts[2], .extraT = 0.22f, .lunge = -0.2f, .blow = {19.0f, 0.06f, 3}}}},
 };
 
 // The rush's six phases, each working like a combo or charge motion with its own step and
-// weaker blows (chain and end unused).
+// weaker blows; they have no chain and no end of their own.
 const ChargeMotion kRushPhases[6] = {
     // Like motion 0.
-    {0,
-     0.17f,
-     {{{80.0f, 83.0f}, 0.12f, 0.0f}, {{82.8f, 83.0f}, -0.18f, 0.0f}, {kNever}},
-     {{81.0f, 81.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {80.0f, 83.0f},
-     {{{81.0f, 82.5f}, 0.0f, -0.04f, false, {7.0f, 0.09f, 0}}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     kOpen,
-     kOpen},
+    {.step = 0.17f,
+     .speeds = {{{80.0f, 83.0f}, 0.12f}, {{82.8f, 83.0f}, -0.18f}},
+     .sounds = {{81.0f, 81.5f}},
+     .window = {80.0f, 83.0f}, .point = Point::Attack0,
+     .parts = {{.span = {81.0f, 82.5f}, .lunge = -0.04f, .blow = {7.0f, 0.09f, 0}}}},
     // Like motion 5.
-    {0,
-     0.21f,
-     {{{111.5f, 114.0f}, 0.12f, 0.0f}, {kNever}, {kNever}},
-     {{111.0f, 111.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {111.5f, 113.0f},
-     {{{111.5f, 112.5f}, 0.0f, -0.15f, false, {9.0f, 0.06f, 0}}, {kNever}, {kNever}},
-     Point::Named9,
-     1.0f,
-     nullptr,
-     kOpen,
-     kOpen},
+    {.step = 0.21f,
+     .speeds = {{{111.5f, 114.0f}, 0.12f}},
+     .sounds = {{111.0f, 111.5f}},
+     .window = {111.5f, 113.0f}, .point = Point::AnimationFrame9,
+     .parts = {{.span = {111.5f, 112.5f}, .lunge = -0.15f, .blow = {9.0f, 0.06f, 0}}}},
     // Like motion 12.
-    {0,
-     0.17f,
-     {{{157.0f, 159.0f}, 0.15f, 0.0f}, {{158.8f, 159.2f}, -0.05f, 0.0f}, {kNever}},
-     {{157.0f, 157.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {157.0f, 159.0f},
-     {{{157.0f, 157.7f}, 0.0f, -0.3f, false, {13.0f, 0.08f, 1}}, {kNever}, {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     kOpen,
-     kOpen},
+    {.step = 0.17f,
+     .speeds = {{{157.0f, 159.0f}, 0.15f}, {{158.8f, 159.2f}, -0.05f}},
+     .sounds = {{157.0f, 157.5f}},
+     .window = {157.0f, 159.0f}, .point = Point::Attack0,
+     .parts = {{.span = {157.0f, 157.7f}, .lunge = -0.3f, .blow = {13.0f, 0.08f, 1}}}},
     // Like motion 18, without its lunge.
-    {0,
-     0.18f,
-     {{{196.0f, 198.0f}, 0.08f, -0.025f}, {{199.0f, 201.0f}, 0.1f, 0.0f}, {{200.8f, 201.2f}, -0.05f, 0.0f}},
-     {{199.0f, 199.5f}, kNever, kNever},
-     {kNever, kNever},
-     false,
-     0.0f,
-     {196.0f, 201.0f},
-     {{{196.0f, 198.5f}, 0.0f, 0.0f, false, {15.0f, 0.06f, 1}},
-      {{199.0f, 200.5f}, 0.0f, 0.0f, false, {15.0f, 0.06f, 1}},
-      {kNever}},
-     Point::Named9,
-     1.0f,
-     nullptr,
-     kOpen,
-     kOpen},
+    {.step = 0.18f,
+     .speeds = {{{196.0f, 198.0f}, 0.08f, -0.025f}, {{199.0f, 201.0f}, 0.1f}, {{200.8f, 201.2f}, -0.05f}},
+     .sounds = {{199.0f, 199.5f}},
+     .window = {196.0f, 201.0f}, .point = Point::AnimationFrame9,
+     .parts = {{.span = {196.0f, 198.5f}, .blow = {15.0f, 0.06f, 1}},
+               {.span = {199.0f, 200.5f}, .blow = {15.0f, 0.06f, 1}}}},
     // Like motion 13.
-    {0,
-     0.11f,
-     {{{224.0f, 227.0f}, 0.08f, 0.0f}, {kNever}, {kNever}},
-     {{224.0f, 224.5f}, {226.0f, 226.5f}, kNever},
-     {{224.0f, 225.0f}, {226.0f, 227.0f}},
-     true,
-     -0.1f,
-     {224.0f, 227.0f},
-     {{{224.0f, 225.0f}, 0.0f, 0.0f, false, {15.0f, 0.06f, 1}},
-      {{226.0f, 226.8f}, 0.0f, 0.0f, false, {13.0f, 0.1f, 0}},
-      {kNever}},
-     Point::Attack0,
-     1.0f,
-     nullptr,
-     kOpen,
-     kOpen},
+    {.step = 0.11f,
+     .speeds = {{{224.0f, 227.0f}, 0.08f}},
+     .sounds = {{224.0f, 224.5f}, {226.0f, 226.5f}},
+     .moves = {{224.0f, 225.0f}, {226.0f, 227.0f}}, .strictMoves = true, .moveBy = -0.1f,
+     .window = {224.0f, 227.0f}, .point = Point::Attack0,
+     .parts = {{.span = {224.0f, 225.0f}, .blow = {15.0f, 0.06f, 1}},
+               {.span = {226.0f, 226.8f}, .blow = {13.0f, 0.1f, 0}}}},
     // Like motion 14.
-    {0,
-     0.15f,
-     {{{166.5f, 175.0f}, 0.36f, 0.0f}, {kNever}, {kNever}},
-     {{167.0f, 167.5f}, kNever, kNever},
-     {{166.5f, 173.0f}, kNever},
-     false,
-     -0.12f,
-     {167.0f, 171.0f},
-     {{{167.0f, 170.5f}, 0.0f, 0.0f, false, {39.0f, 0.06f, 5}}, {kNever}, {kNever}},
-     Point::Named9,
-     1.0f,
-     nullptr,
-     kOpen,
-     kOpen},
+    {.step = 0.15f,
+     .speeds = {{{166.5f, 175.0f}, 0.36f}},
+     .sounds = {{167.0f, 167.5f}},
+     .moves = {{166.5f, 173.0f}}, .moveBy = -0.12f,
+     .window = {167.0f, 171.0f}, .point = Point::AnimationFrame9,
+     .parts = {{.span = {167.0f, 170.5f}, .blow = {39.0f, 0.06f, 5}}}},
 };
 
 // True when something was hit.
 bool Strike(Character* hero, Point point, float reach, const Blow& b) {
   switch (point) {
-    case Point::Named9:
-      return !ApplyMeleeHit(g_HeroNamedFrames[4], 0, reach, b.power, b.step, 0, b.reaction);
-    case Point::Named6:
-      return !ApplyMeleeHit(g_HeroNamedFrames[3], 0, reach, b.power, b.step, 0, b.reaction);
+    case Point::AnimationFrame9:
+      return !ApplyMeleeHit(g_HeroNamedFrames[kAnimationFrame9], 0, reach, b.power, b.step, 0, b.reaction);
+    case Point::AnimationFrame6:
+      return !ApplyMeleeHit(g_HeroNamedFrames[kAnimationFrame6], 0, reach, b.power, b.step, 0, b.reaction);
     case Point::Attack0Then1:
       if (!ApplyMeleeHit(hero->attackFrames[0], 0, reach, b.power, b.step, 0, b.reaction)) return true;
       return !ApplyMeleeHit(hero->attackFrames[1], 0, reach, b.power, b.step, 0, b.reaction);
@@ -444,7 +256,7 @@ bool Strike(Character* hero, Point point, float reach, const Blow& b) {
 
 // Steps 1 to 5 of a tick: pose, step and speed changes, movement, sound and effects, hits.
 void RunBody(Character* hero, const ChargeMotion& m, int32_t& once) {
-  hero->animSet.setTime(hero->t);
+  Pose(hero);
   hero->t += m.step;
   for (const SpeedChange& s : m.speeds) {
     if (s.span.holds(hero->t)) {
@@ -468,17 +280,11 @@ void RunBody(Character* hero, const ChargeMotion& m, int32_t& once) {
   for (const HitPart& part : m.parts) {
     if (!part.span.holds(hero->t)) continue;
     hero->t += part.extraT;
-    if (part.lunge != 0.0f && (!part.lungeWhileArmed || once == 0)) MoveFighter(hero, part.lunge);
+    if (part.lunge != 0.0f && (!part.lungeUntilHit || once == 0)) MoveFighter(hero, part.lunge);
     if (once == 0 && Strike(hero, m.point, m.reach, part.blow)) once = 1;
     return;
   }
   once = 0;
-}
-
-void EndMotion(Character* hero) {
-  hero->state = 0;
-  hero->t = 1.0f;
-  ClearComboAndCharge(hero);
 }
 
 bool RunChargeMotion(Character* hero, int motion) {

@@ -42,8 +42,9 @@ bool IsTurningPoint(const Frame& point, const Character& attacker) {
   for (const Frame& f : attacker.attackFrames) {
     if (f && f == point) return true;
   }
-  return (g_HeroNamedFrames[4] && point == g_HeroNamedFrames[4]) ||
-         (g_HeroNamedFrames[3] && point == g_HeroNamedFrames[3]);
+  const Frame& frame9 = g_HeroNamedFrames[kAnimationFrame9];
+  const Frame& frame6 = g_HeroNamedFrames[kAnimationFrame6];
+  return (frame9 && point == frame9) || (frame6 && point == frame6);
 }
 
 // Turns `who` so that its +z points from `other` to it (models look along -z, so it faces

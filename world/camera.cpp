@@ -27,7 +27,8 @@ float s_EyeHistory[4];
 
 void FirstPersonView(const Character& hero) {
   for (int i = 0; i < 3; ++i) s_EyeHistory[i] = s_EyeHistory[i + 1];
-  s_EyeHistory[3] = g_HeroNamedFrames[0].getPosition(hero.frame).value_or(host::scene::Vec3{}).y;
+  const host::scene::Frame& frame0 = g_HeroNamedFrames[kAnimationFrame0];
+  s_EyeHistory[3] = frame0.getPosition(hero.frame).value_or(host::scene::Vec3{}).y;
   const float y = (s_EyeHistory[0] + s_EyeHistory[1] + s_EyeHistory[2] + s_EyeHistory[3]) * 0.25f + 0.1f;
   g_CameraFrame.setPosition(hero.frame, 0.0f, y, 0.5f);
   g_CameraTarget.setPosition(hero.frame, 0.0f, y, 0.0f);

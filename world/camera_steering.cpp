@@ -3,6 +3,7 @@
 
 #include "fighters/character.hpp"
 #include "fighters/fighter_states.hpp"
+#include "fighters/turning.hpp"
 #include "platform/input.hpp"
 #include "platform/scene_frames.hpp"
 #include "world/camera.hpp"
@@ -12,7 +13,6 @@ namespace {
 constexpr uint32_t kDirectionKeys = kInputUp | kInputDown | kInputLeft | kInputRight;
 constexpr int kWalkState = 1;
 constexpr int kRunState = 2;
-constexpr float kDegree = 3.14159265f / 180.0f;
 
 // Calls since the press that started the last walk; a new press within 20 calls runs.
 // 100 at program start, held at 100, kept for the whole run.
@@ -35,9 +35,7 @@ float ThirdPersonTurn(uint32_t keys, float x, float z) {
   }
 }
 
-void Turn(Character& hero, float degrees) {
-  hero.frame.setRotation(hero.frame, host::scene::Vec3{0.0f, 1.0f, 0.0f}, degrees * kDegree);
-}
+void Turn(Character& hero, float degrees) { SpinAboutOwnY(hero.frame, degrees); }
 
 // Tank controls: left and right turn on the spot, up steps forward, down steps back.
 void FirstPersonSteering(Character& hero, uint32_t keys) {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "host/system/file.hpp"
-#include "host/system/message_box.hpp"
+#include "world/game_files.hpp"
 
 ItemData g_ItemData;
 bool g_ItemFileProtected;
@@ -12,20 +12,6 @@ bool g_ItemFileProtected;
 namespace {
 
 constexpr const char* kItemFilePath = "dat/itm.dat";
-
-void Report(const char* text) { host::messageBox(text, "", host::BoxStyle::Topmost); }
-
-// Reads until n bytes arrived or the file ends; empty on an I/O error.
-std::optional<size_t> ReadUpTo(host::File& file, unsigned char* buffer, size_t n) {
-  size_t total = 0;
-  while (total < n) {
-    std::optional<size_t> got = file.read(buffer + total, n - total);
-    if (!got) return std::nullopt;
-    if (*got == 0) break;
-    total += *got;
-  }
-  return total;
-}
 
 void ClearIfOutside(int32_t& field, int32_t low, int32_t high) {
   if (field < low || field > high) field = 0;
@@ -44,13 +30,10 @@ ItemData DefaultItemData() {
 
 bool ReadItemFile() {
   const bool existed = host::resolvePath(kItemFilePath).has_value();
-  host::File file = host::File::openReadAlways(kItemFilePath);
-  std::optional<size_t> got;
   unsigned char buffer[sizeof(ItemData)];
-  if (file) got = ReadUpTo(file, buffer, sizeof buffer);
-  file.close();
+  const std::optional<size_t> got = ReadAtStart(kItemFilePath, buffer, sizeof buffer);
   if (!got) {
-    Report("読み込み失敗");
+    ReportReadFailure();
     if (existed) {
       g_ItemData = DefaultItemData();
       g_ItemFileProtected = true;
@@ -79,12 +62,8 @@ void CheckItemData() {
 
 void SaveItemData() {
   if (g_ItemFileProtected) {
-    Report("書き込み失敗");
+    ReportWriteFailure();
     return;
   }
-  host::File file = host::File::openWriteAlways(kItemFilePath);
-  std::optional<size_t> written;
-  if (file) written = file.write(&g_ItemData, sizeof g_ItemData);
-  const bool closed = file.close() == host::Status::Ok;
-  if (!written || *written != sizeof g_ItemData || !closed) Report("書き込み失敗");
+  WriteAtStart(kItemFilePath, &g_ItemData, sizeof g_ItemData);
 }

@@ -48,7 +48,8 @@ void TintModel(const MeshBuilder& model, uint32_t color, float emissive) {
   host::scene::release(faces);
 }
 
-void Park(const host::scene::Frame& frame) {
+// Out of view, at (0, 100, 0) of the scene, with the collection spin stopped.
+void StopOutOfView(const host::scene::Frame& frame) {
   frame.setPosition(g_SceneFrame, 0.0f, 100.0f, 0.0f);
   frame.setRotation(frame, kYAxis, 0.0f);
 }
@@ -95,7 +96,7 @@ bool AnimateCollect(int slot) {
   if (g_PickupCollectTicks < kCollectTicks) return false;
   g_Pickups.state[slot] = 0;
   g_PickupCollectTicks = 0;
-  Park(frame);
+  StopOutOfView(frame);
   TintModel(model, 0xFFFFFFFF, 1.0f);
   return true;
 }
@@ -115,7 +116,7 @@ void HidePickups() {
     if (model) g_Pickups.frame[slot].deleteVisual(model);
     g_Pickups.kind[slot] = 0;
     g_Pickups.id[slot] = 0;
-    Park(g_Pickups.frame[slot]);
+    StopOutOfView(g_Pickups.frame[slot]);
   }
 }
 

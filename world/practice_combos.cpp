@@ -5,9 +5,8 @@
 
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
-#include "host/system/file.hpp"
-#include "host/system/message_box.hpp"
 #include "platform/sound.hpp"
+#include "world/game_files.hpp"
 #include "world/practice.hpp"
 
 ComboRecord g_ComboRecords[3];
@@ -31,20 +30,6 @@ int Selected() { return g_SelectedCombo >= 0 && g_SelectedCombo <= 2 ? g_Selecte
 
 Character& Hero() { return g_Characters[0]; }
 
-void Report(const char* text) { host::messageBox(text, "", host::BoxStyle::Topmost); }
-
-// Reads until n bytes arrived or the file ends; empty on an I/O error.
-std::optional<size_t> ReadUpTo(host::File& file, unsigned char* buffer, size_t n) {
-  size_t total = 0;
-  while (total < n) {
-    const std::optional<size_t> got = file.read(buffer + total, n - total);
-    if (!got) return std::nullopt;
-    if (*got == 0) break;
-    total += *got;
-  }
-  return total;
-}
-
 void EndRecording() {
   PlaySoundEffect(kSelectSound);
   g_ComboRecordIndex = 0;
@@ -63,15 +48,7 @@ bool QuietSince(const ComboRecord& r, int n) {
 }  // namespace
 
 bool WriteComboFile() {
-  host::File file = host::File::openWriteAlways(kComboFiles[Selected()]);
-  std::optional<size_t> written;
-  if (file) written = file.write(&g_ComboRecords[Selected()], sizeof(ComboRecord));
-  const bool closed = file.close() == host::Status::Ok;
-  if (!written || *written != sizeof(ComboRecord) || !closed) {
-    Report("書き込み失敗");
-    return false;
-  }
-  return true;
+  return WriteAtStart(kComboFiles[Selected()], &g_ComboRecords[Selected()], sizeof(ComboRecord));
 }
 
 // A file of fewer bytes than a record (but not empty) is a failed read: a part-record would mix
@@ -79,13 +56,10 @@ bool WriteComboFile() {
 // nothing.
 bool ReadComboFiles() {
   for (int i = 0; i < 3; ++i) {
-    host::File file = host::File::openReadAlways(kComboFiles[i]);
     unsigned char buffer[sizeof(ComboRecord)];
-    std::optional<size_t> got;
-    if (file) got = ReadUpTo(file, buffer, sizeof buffer);
-    file.close();
+    const std::optional<size_t> got = ReadAtStart(kComboFiles[i], buffer, sizeof buffer);
     if (!got || (*got != 0 && *got != sizeof buffer)) {
-      Report("読み込み失敗");
+      ReportReadFailure();
       return false;
     }
     if (*got == sizeof buffer) std::memcpy(&g_ComboRecords[i], buffer, sizeof buffer);

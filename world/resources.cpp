@@ -45,7 +45,7 @@ using host::scene::MeshBuilder;
 constexpr host::scene::Vec3 kAlongZ{0, 0, 1};
 constexpr host::scene::Vec3 kUp{0, 1, 0};
 
-// The named heroine frames in the order of g_HeroNamedFrames.
+// The named heroine frames in the order of g_HeroNamedFrames (HeroNamedFrame).
 const char* const HeroFrameNames[5] = {"AnimationFrame 0", "AnimationFrame 1", "AnimationFrame 3",
                                        "AnimationFrame 6", "AnimationFrame 9"};
 
@@ -62,7 +62,7 @@ bool LoadModel(MeshBuilder& slot, const char* path) {
 }
 
 // Placed at (0, 100, 0) relative to `ref`, facing +z with up +y.
-bool Park(const Frame& frame, const Frame& ref) {
+bool PlaceOutOfViewFacingZ(const Frame& frame, const Frame& ref) {
   return Ok(frame.setPosition(ref, 0, 100, 0)) && Ok(frame.setOrientation(ref, kAlongZ, kUp));
 }
 
@@ -164,7 +164,7 @@ bool CreateHeroine() {
     if (!g_HeroNamedFrames[i]) return false;
   }
   // Attack point 1 hangs below "AnimationFrame 1", attack point 0 below "AnimationFrame 3".
-  const int hangs[2][2] = {{1, 1}, {0, 2}};
+  const int hangs[2][2] = {{1, kAnimationFrame1}, {0, kAnimationFrame3}};
   for (const auto& [point, named] : hangs) {
     hero.attackFrames[point] = g_D3DRM.createFrame(g_HeroNamedFrames[named]);
     if (!hero.attackFrames[point]) return false;
@@ -175,16 +175,16 @@ bool CreateHeroine() {
 
 bool CreateRingFrames() {
   g_RingFrame = g_D3DRM.createFrame(g_WorldFrame);
-  if (!g_RingFrame || !Park(g_RingFrame, g_WorldFrame)) return false;
+  if (!g_RingFrame || !PlaceOutOfViewFacingZ(g_RingFrame, g_WorldFrame)) return false;
   g_RingRoot = g_D3DRM.createFrame(g_RingFrame);
-  if (!g_RingRoot || !Park(g_RingRoot, g_RingFrame)) return false;
+  if (!g_RingRoot || !PlaceOutOfViewFacingZ(g_RingRoot, g_RingFrame)) return false;
   for (Frame& entry : g_RingItemFrames) {
     entry = g_D3DRM.createFrame(g_RingRoot);
     if (!entry) return false;
   }
   for (int i = 0; i < 3; ++i) {
     g_RingMarkers[i] = g_D3DRM.createFrame(g_WorldFrame);
-    if (!g_RingMarkers[i] || !Park(g_RingMarkers[i], g_WorldFrame)) return false;
+    if (!g_RingMarkers[i] || !PlaceOutOfViewFacingZ(g_RingMarkers[i], g_WorldFrame)) return false;
     if (!LoadModel(g_RingMarkerMeshes[i], RingMarkerFiles[i])) return false;
     if (!Ok(g_RingMarkers[i].addVisual(g_RingMarkerMeshes[i]))) return false;
   }

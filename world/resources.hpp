@@ -63,8 +63,17 @@ void NameAnimationFrames(const host::scene::Frame& frame);
 // The number the next named frame gets; 0 at start-up, never reset.
 extern int32_t g_AnimationFrameCounter;
 
-// The heroine model's frames "AnimationFrame 0", "1", "3", "6" and "9", in this order.
+// The heroine model's frames "AnimationFrame 0", "1", "3", "6" and "9", in this order; "6" and
+// "9" are hit points of her techniques.
 extern host::scene::Frame g_HeroNamedFrames[5];
+// The index in g_HeroNamedFrames of each frame, by its name.
+enum HeroNamedFrame : int {
+  kAnimationFrame0,
+  kAnimationFrame1,
+  kAnimationFrame3,
+  kAnimationFrame6,
+  kAnimationFrame9,
+};
 
 // The skill models (index = skill 0..5) and the item models (index = item id - 1), shown on
 // the pickups and the ring; null until the game's resources are created.

@@ -45,11 +45,7 @@ void ClearGameObjectPointers() {
     for (Frame& f : c.attackFrames) f = {};
     c.iconFrame = {};
     c.iconMesh = {};
-    c.maxHp = c.hp = 100;
-    c.speed = 0.06f;
-    c.radius = 0.8f;
-    for (int32_t& r : c.resist) r = 100;
-    c.gravity = 2.5f;
+    SetStartDefaults(c);
     c.active = 0;
     g_Shadows[i] = {};
   }

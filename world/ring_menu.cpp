@@ -36,10 +36,11 @@ constexpr float kPi = 3.14159265358979f;
 
 float Radians(float degrees) { return degrees * kPi / 180.0f; }
 
-void Park(const Frame& frame) { frame.setPosition(g_SceneFrame, 0, 100, 0); }
+// Out of view: to (0, 100, 0) of the scene.
+void MoveOutOfView(const Frame& frame) { frame.setPosition(g_SceneFrame, 0, 100, 0); }
 
-void ParkMarkers() {
-  for (const Frame& m : g_RingMarkers) Park(m);
+void MoveMarkersOutOfView() {
+  for (const Frame& m : g_RingMarkers) MoveOutOfView(m);
 }
 
 // The angle step between entries in whole degrees. An empty ring never opens, but 0 keeps a
@@ -94,10 +95,10 @@ void UpdateRingMarkers() {
   if (g_RingKind == kSkillRing && g_RingMarkedEntry >= 0 && g_RingMarkedEntry < 8) {
     g_RingMarkers[0].setPosition(g_RingItemFrames[g_RingMarkedEntry], 0, 0.75f, 0);
     g_RingMarkers[0].setRotation(g_RingMarkers[0], kUp, 0.1f);
-    Park(g_RingMarkers[1]);
-    Park(g_RingMarkers[2]);
+    MoveOutOfView(g_RingMarkers[1]);
+    MoveOutOfView(g_RingMarkers[2]);
   } else {
-    ParkMarkers();
+    MoveMarkersOutOfView();
   }
 }
 
@@ -165,7 +166,7 @@ void CloseAtOnce() {
   ClearSkillVisuals();
   ClearItemVisuals();
   ScaleRoot(1);
-  Park(g_RingFrame);
+  MoveOutOfView(g_RingFrame);
   g_RingFrame.setRotation(g_RingFrame, kUp, 0);
   g_RingFrame.setOrientation(g_SceneFrame, {0, 0, 1}, kUp);
 }
@@ -246,7 +247,7 @@ void HandleRingInput() {
 }
 
 void GrowRing() {
-  ParkMarkers();
+  MoveMarkersOutOfView();
   g_RingAnim += 0.05f;
   if (g_RingAnim > 1.0f) {
     g_RingAnim = 1.0f;
@@ -257,7 +258,7 @@ void GrowRing() {
 }
 
 void ShrinkRingForSwitch() {
-  ParkMarkers();
+  MoveMarkersOutOfView();
   g_RingAnim -= 0.05f;
   if (g_RingAnim < 0) {
     g_RingAnim = 0;
@@ -268,7 +269,7 @@ void ShrinkRingForSwitch() {
 }
 
 void CloseRing() {
-  ParkMarkers();
+  MoveMarkersOutOfView();
   g_RingAnim -= 0.05f;
   ScaleRoot(0.15f * g_RingAnim);
   UpdateRingPose();
@@ -303,9 +304,9 @@ void SwitchRing() {
 void ResetRing() {
   ClearSkillVisuals();
   ClearItemVisuals();
-  ParkMarkers();
-  Park(g_RingFrame);
-  for (const Frame& entry : g_RingItemFrames) Park(entry);
+  MoveMarkersOutOfView();
+  MoveOutOfView(g_RingFrame);
+  for (const Frame& entry : g_RingItemFrames) MoveOutOfView(entry);
   g_RingEntryCount = g_RingCursor = g_RingMarkedEntry = 0;
   g_RingKind = 0;
   g_RingStep = 0;

@@ -1,0 +1,45 @@
+#include "world/game_files.hpp"
+
+#include "host/system/file.hpp"
+#include "host/system/message_box.hpp"
+
+namespace {
+
+void Report(const char* text) { host::messageBox(text, "", host::BoxStyle::Topmost); }
+
+// Reads until n bytes arrived or the file ends; empty on an I/O error.
+std::optional<size_t> ReadUpTo(host::File& file, unsigned char* buffer, size_t n) {
+  size_t total = 0;
+  while (total < n) {
+    const std::optional<size_t> got = file.read(buffer + total, n - total);
+    if (!got) return std::nullopt;
+    if (*got == 0) break;
+    total += *got;
+  }
+  return total;
+}
+
+}  // namespace
+
+std::optional<size_t> ReadAtStart(const char* path, unsigned char* buffer, size_t n) {
+  host::File file = host::File::openReadAlways(path);
+  std::optional<size_t> got;
+  if (file) got = ReadUpTo(file, buffer, n);
+  file.close();
+  return got;
+}
+
+bool WriteAtStart(const char* path, const void* data, size_t n) {
+  host::File file = host::File::openWriteAlways(path);
+  std::optional<size_t> written;
+  if (file) written = file.write(data, n);
+  const bool closed = file.close() == host::Status::Ok;
+  if (!written || *written != n || !closed) {
+    ReportWriteFailure();
+    return false;
+  }
+  return true;
+}
+
+void ReportReadFailure() { Report("読み込み失敗"); }
+void ReportWriteFailure() { Report("書き込み失敗"); }
