@@ -14,7 +14,7 @@
 #include "host/scene/scene.hpp"
 #include "host/system/testing.hpp"
 #include "platform/fixed_step.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/scene_table.hpp"
 #include "story/title.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -8,7 +8,7 @@
 #include "story/score.hpp"
 #include "story/title.hpp"
 #include "host/xfile/writer.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "tests/story/scenes/scene_fixture.hpp"
 #include "world/room_map.hpp"
 #include "world/game_scene.hpp"
