@@ -63,18 +63,12 @@ bool InitDirectDraw(host::Window window) {
   if (g_DirectDraw.setCooperation(window, host::Cooperation::Exclusive) != host::Status::Ok) return false;
   if (g_DirectDraw.setMode(g_ScreenWidth, g_ScreenHeight, 16) != host::Status::Ok) return false;
   auto primary = g_DirectDraw.createPrimary();
-  if (!primary) {
-    return ShowFailure("FAILED CreateSurface Primary");
-  }
+  if (!primary) return ShowFailure("FAILED CreateSurface Primary");
   g_PrimarySurface = *primary;
   auto back = g_PrimarySurface.backBuffer();
-  if (!back) {
-    return ShowFailure("FAILED GetAttachedSurface");
-  }
+  if (!back) return ShowFailure("FAILED GetAttachedSurface");
   g_BackBuffer = *back;
-  if (!CheckPixelFormat(g_PrimarySurface)) {
-    return ShowFailure("FAILED CheckPixelFormat");
-  }
+  if (!CheckPixelFormat(g_PrimarySurface)) return ShowFailure("FAILED CheckPixelFormat");
   return true;
 }
 

@@ -47,7 +47,7 @@ namespace {
 
 struct EventStage {
   const char* camera;  // the named frame that carries the camera
-  int music;           // segment started at once; -1: every segment stopped
+  int music;           // segment started at once; kSilence: every segment stopped
 };
 
 constexpr int kSilence = -1;
