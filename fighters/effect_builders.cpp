@@ -6,7 +6,7 @@
 
 #include "fighters/effect_animators.hpp"
 #include "platform/effect_visual.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 
 using host::scene::Frame;
 

@@ -4,7 +4,7 @@
 #include "fighters/effect_animators.hpp"
 #include "fighters/effect_builders.hpp"
 #include "platform/effect_visual.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "world/item_data.hpp"
 

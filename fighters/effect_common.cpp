@@ -4,7 +4,7 @@
 #include "fighters/turning.hpp"
 #include "host/render/render.hpp"
 #include "host/system/clock.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 
 const host::scene::Frame& EffectFighterFrame(int fighter) {
   if (fighter >= 0 && fighter < 4 && g_Characters[fighter].frame) return g_Characters[fighter].frame;

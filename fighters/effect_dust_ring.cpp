@@ -3,7 +3,7 @@
 #include "fighters/effect_animators.hpp"
 #include "fighters/effect_common.hpp"
 #include "fighters/effect_fight_data.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 
 using host::scene::Vec3;
 

@@ -2,7 +2,7 @@
 #include "fighters/character.hpp"
 #include "fighters/effect_animators.hpp"
 #include "fighters/effect_common.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 
 void UpdateShadowEffect(int i) {
   const EffectSlot& s = g_EffectSlots[kShadowSlot + i];

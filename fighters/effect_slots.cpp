@@ -3,7 +3,7 @@
 #include "fighters/character.hpp"
 #include "fighters/effect_animators.hpp"
 #include "host/render/render.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 
 EffectSlot g_EffectSlots[kEffectSlotCount];
 

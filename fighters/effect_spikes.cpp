@@ -7,7 +7,7 @@
 #include "fighters/effect_animators.hpp"
 #include "fighters/effect_frames.hpp"
 #include "fighters/melee_hit.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 
 const VertexPosition SpikeTriangles[5][3] = {
     {{0.0f, 3.0f, 0.0f}, {-0.57f, 0.0f, 0.19f}, {0.0f, 0.0f, 0.6f}},

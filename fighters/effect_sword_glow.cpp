@@ -5,7 +5,7 @@
 #include "fighters/character.hpp"
 #include "fighters/effect_animators.hpp"
 #include "fighters/effect_frames.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "world/resources.hpp"
 
 int32_t g_SwordGlowTicks = 0;

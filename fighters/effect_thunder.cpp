@@ -5,7 +5,7 @@
 #include "fighters/effect_animators.hpp"
 #include "fighters/effect_frames.hpp"
 #include "fighters/melee_hit.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "platform/vertex_templates.hpp"
 

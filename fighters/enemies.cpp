@@ -6,7 +6,7 @@
 
 #include "fighters/character.hpp"
 #include "fighters/fighter_states.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "world/options.hpp"
 #include "world/resources.hpp"
 

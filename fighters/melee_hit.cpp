@@ -4,8 +4,8 @@
 
 #include "fighters/effect_slots.hpp"
 #include "fighters/enemies.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/room_grid.hpp"
-#include "platform/scene_frames.hpp"
 #include "platform/sound.hpp"
 #include "story/event.hpp"
 #include "story/title.hpp"

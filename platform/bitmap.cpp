@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/system/file.hpp"
-#include "host/system/message_box.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/graphics_device.hpp"
 
 PixelFormatInfo g_PixelFormat;
@@ -51,8 +51,6 @@ bool ReadBmpFile(const char* path, BmpFile& bmp) {
   return true;
 }
 
-void Warn(const char* text) { host::messageBox(text, "警告", host::BoxStyle::Topmost); }
-
 }  // namespace
 
 uint32_t GetFreeVideoMemory() { return g_DirectDraw.availableVideoMemory(); }
@@ -95,14 +93,9 @@ bool ReadBmp(const char* path, host::Surface* out, bool colorKey, bool wantVideo
   const uint32_t need = static_cast<uint32_t>(bmp.parsed.width) * static_cast<uint32_t>(bmp.parsed.height) * 2 + 10000;
   const bool video = wantVideoMemory && GetFreeVideoMemory() > need;
   *out = CreateOffscreenSurface(bmp.parsed.width, bmp.parsed.height, video);
-  if (!*out) {
-    Warn("オフバッファの作成に失敗しました。");
-    return false;
-  }
-  if (!WriteBmpToSurface(*out, bmp.parsed, bmp.pixels.data(), colorKey)) {
-    Warn("サーフェイスへの書き込みに失敗しました。");
-    return false;
-  }
+  if (!*out) return ShowWarning("オフバッファの作成に失敗しました。");
+  if (!WriteBmpToSurface(*out, bmp.parsed, bmp.pixels.data(), colorKey))
+    return ShowWarning("サーフェイスへの書き込みに失敗しました。");
   return true;
 }
 
@@ -121,12 +114,9 @@ bool LoadBmpSurface(const char* path, host::Surface* out, bool colorKey) {
   BmpFile bmp;
   if (!ReadBmpFile(path, bmp)) return false;
   *out = CreateTextureSurface(bmp.parsed.width, bmp.parsed.height);
-  if (!*out) {
-    Warn("テクスチャサーフェイスの作成に失敗しました。");
-    return false;
-  }
+  if (!*out) return ShowWarning("テクスチャサーフェイスの作成に失敗しました。");
   if (!WriteBmpToSurface(*out, bmp.parsed, bmp.pixels.data(), colorKey)) {
-    Warn("サーフェイスへの書き込みに失敗しました。");
+    ShowWarning("サーフェイスへの書き込みに失敗しました。");
     // Released here: the texture loader gives up the entry without touching the surface.
     host::release(*out);
     return false;

@@ -2,9 +2,9 @@
 #include "platform/graphics_device.hpp"
 
 #include "host/system/clock.hpp"
-#include "host/system/message_box.hpp"
 #include "host/scene/render_backend.hpp"
 #include "platform/bitmap.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/win_main.hpp"
 #include "world/map_objects.hpp"
 #include "world/options.hpp"
@@ -16,8 +16,6 @@ using host::scene::Frame;
 
 constexpr uint32_t kBlendedTransparency = 0x1;
 constexpr uint32_t kSortedTransparency = 0x2;
-
-void Fail(const char* message) { host::messageBox(message, "", host::BoxStyle::Topmost); }
 
 // Removes `child` from `parent` when both exist, then releases it when it exists.
 void RemoveAndRelease(const Frame& parent, Frame& child) {
@@ -50,13 +48,11 @@ bool InitGraphics(host::Window window) {
   ResetGraphicsState();
   if (!InitDirectDraw(window)) {
     ShutdownProgram();
-    host::messageBox("DirectDrawの初期化に失敗しました。", "error", host::BoxStyle::Topmost);
-    return false;
+    return ShowFailure("DirectDrawの初期化に失敗しました。", "error");
   }
   if (!InitDirect3D(window)) {
     ShutdownProgram();
-    host::messageBox("Direct3Dの初期化に失敗しました。", "error", host::BoxStyle::Topmost);
-    return false;
+    return ShowFailure("Direct3Dの初期化に失敗しました。", "error");
   }
   return true;
 }
@@ -67,21 +63,12 @@ bool InitDirectDraw(host::Window window) {
   if (g_DirectDraw.setCooperation(window, host::Cooperation::Exclusive) != host::Status::Ok) return false;
   if (g_DirectDraw.setMode(g_ScreenWidth, g_ScreenHeight, 16) != host::Status::Ok) return false;
   auto primary = g_DirectDraw.createPrimary();
-  if (!primary) {
-    Fail("FAILED CreateSurface Primary");
-    return false;
-  }
+  if (!primary) return ShowFailure("FAILED CreateSurface Primary");
   g_PrimarySurface = *primary;
   auto back = g_PrimarySurface.backBuffer();
-  if (!back) {
-    Fail("FAILED GetAttachedSurface");
-    return false;
-  }
+  if (!back) return ShowFailure("FAILED GetAttachedSurface");
   g_BackBuffer = *back;
-  if (!CheckPixelFormat(g_PrimarySurface)) {
-    Fail("FAILED CheckPixelFormat");
-    return false;
-  }
+  if (!CheckPixelFormat(g_PrimarySurface)) return ShowFailure("FAILED CheckPixelFormat");
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Music: the performance, the composer for transitions at the next bar line, the loader and
 // the 21 segments.
 #include "host/system/com.hpp"
-#include "host/system/message_box.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/sound.hpp"
 #include "world/options.hpp"
 
@@ -11,11 +11,6 @@ host::music::Loader g_MusicLoader;
 host::music::Segment g_MusicSegments[kMusicSegmentCount];
 
 namespace {
-
-bool ShowFailure(const char* message) {
-  host::messageBox(message, "", host::BoxStyle::Topmost);
-  return false;
-}
 
 // The segment of a music number, when music plays at all.
 host::music::Segment* PlayableSegment(int number) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/system/message_box.hpp"
 #include "host/system/riff.hpp"
 #include "host/system/testing.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/graphics_device.hpp"
 #include "world/options.hpp"
 
@@ -17,11 +17,6 @@ host::sfx::SoundBuffer g_PrimarySoundBuffer;
 host::sfx::SoundBuffer g_SoundBuffers[kSoundBufferCount];
 
 namespace {
-
-bool ShowFailure(const char* message) {
-  host::messageBox(message, "", host::BoxStyle::Topmost);
-  return false;
-}
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | uint32_t{Le16(p + 2)} << 16; }

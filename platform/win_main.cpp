@@ -3,6 +3,7 @@
 #include "host/system/clock.hpp"
 #include "host/system/instance_lock.hpp"
 #include "host/system/message_box.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/fixed_step.hpp"
 #include "platform/graphics_device.hpp"
 #include "platform/input.hpp"
@@ -20,13 +21,10 @@ host::Window g_hWnd;
 namespace {
 
 constexpr const char* kClassName = "Velk";
-constexpr const char* kWarning = "警告";
-
 // A start-up step from the graphics device on failed: the teardown (safe to run again), the
 // step's message, and the end of the program.
 int FailStartup(const char* message) {
-  ShutdownProgram();
-  host::messageBox(message, kWarning, host::BoxStyle::Topmost);
+  ShutdownAndWarn(message);
   return 0;
 }
 
@@ -60,12 +58,12 @@ int WinMain() {
     return 0;
   }
   if (!RegisterWindowClass(WindowProc, kClassName)) {
-    host::messageBox("ウインドウクラスの登録に失敗しました。", kWarning, host::BoxStyle::Topmost);
+    ShowWarning("ウインドウクラスの登録に失敗しました。");
     return 0;
   }
   host::Window window = host::createWindow(kClassName, "Lets Play Game!", 0, 0, 640, 480);
   if (!window) {
-    host::messageBox("ウインドウの作成に失敗しました。", kWarning, host::BoxStyle::Topmost);
+    ShowWarning("ウインドウの作成に失敗しました。");
     return 0;
   }
 

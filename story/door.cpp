@@ -3,7 +3,6 @@
 // settled behind the heroine. It reads no input.
 #include "story/door.hpp"
 
-
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
 #include "platform/fixed_step.hpp"
@@ -12,6 +11,7 @@
 #include "platform/sound.hpp"
 #include "story/event.hpp"
 #include "story/scenes.hpp"
+#include "story/stage.hpp"
 #include "world/camera.hpp"
 #include "world/collision.hpp"
 #include "world/game_scene.hpp"
@@ -30,12 +30,7 @@ int32_t g_DoorActive;
 namespace {
 
 constexpr int kDoorScene = 6;
-constexpr int kSoundDoor = 14;
 constexpr float kDoorSpeed = 0.08f;
-constexpr host::scene::Vec3 kForward{0, 0, 1};
-constexpr host::scene::Vec3 kUp{0, 1, 0};
-
-bool Ok(host::Status s) { return s == host::Status::Ok; }
 
 // The end of the sequence: back to play behind the heroine, or into event 6 from door 4.
 void LeaveDoorScene() {
@@ -71,13 +66,9 @@ bool StartDoorScene(int d) {
   if (!g_EventAnim) return false;
   // Only doors 0 to 4 have a model.
   if (d < 0 || d >= 5 || !Ok(g_EventAnim.load(DoorFiles[d], g_EventFrame))) return false;
-  if (!Ok(g_EventFrame.setPosition(g_SceneFrame, 0.0f, -100.0f, 0.0f))) return false;
-  if (!Ok(g_EventFrame.setOrientation(g_SceneFrame, kForward, kUp))) return false;
-  g_SceneFrame.deleteChild(g_CameraTarget);
-  host::scene::release(g_CameraTarget);
-  g_CameraTarget = g_D3DRM.findNamed("Frame2_camera");
-  if (!Ok(g_CameraFrame.setPosition(g_CameraTarget, 0.0f, 0.0f, 0.0f))) return false;
-  return Ok(g_CameraFrame.setOrientation(g_CameraTarget, kForward, kUp));
+  if (!PlaceEventFrame()) return false;
+  TakeCameraTarget("Frame2_camera");
+  return PlaceCameraOnTarget();
 }
 
 bool RunDoorScene() { return RunFixedStep(TickDoorScene, RenderDoorSceneOnce); }

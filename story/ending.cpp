@@ -17,8 +17,6 @@ const char EndingPictureNames[15][24] = {
 
 namespace {
 
-constexpr int kMusicStaff = 3;
-
 enum class Act { DissolveIn, Morph, DissolveOut };
 
 struct EndingPhase {

@@ -5,19 +5,19 @@
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
 #include "platform/fixed_step.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/input.hpp"
-#include "platform/scene_frames.hpp"
 #include "platform/scene_table.hpp"
 #include "platform/sound.hpp"
 #include "story/event.hpp"
 #include "story/scenes.hpp"
+#include "story/stage.hpp"
 #include "story/text_font.hpp"
 #include "world/hud_quads.hpp"
 #include "world/map_objects.hpp"
 #include "world/options.hpp"
 #include "world/resources.hpp"
 
-using host::Status;
 using host::scene::Frame;
 
 int32_t g_EventNo;
@@ -47,13 +47,15 @@ namespace {
 
 struct EventStage {
   const char* camera;  // the named frame that carries the camera
-  int music;           // segment started at once; -1: every segment stopped
+  int music;           // segment started at once; kSilence: every segment stopped
 };
 
+constexpr int kSilence = -1;
 const EventStage kStages[kEventCount] = {
-    {"Frame42_camera", 13}, {"Frame56_camera", 14}, {"Frame14_camera", 15}, {"Frame13_camera", 16},
-    {"Frame13_camera", -1}, {"Frame13_camera", 17}, {"Frame13_camera", 18}, {"Frame13_camera", -1},
-    {"Frame0_camera", -1},  {"Frame13_camera", 19}, {"Frame14_camera", 20},
+    {"Frame42_camera", kMusicEvent1}, {"Frame56_camera", kMusicEvent1B}, {"Frame14_camera", kMusicEvent2},
+    {"Frame13_camera", kMusicEvent3}, {"Frame13_camera", kSilence},      {"Frame13_camera", kMusicEvent4},
+    {"Frame13_camera", kMusicEvent5}, {"Frame13_camera", kSilence},      {"Frame0_camera", kSilence},
+    {"Frame13_camera", kMusicEvent6}, {"Frame14_camera", kMusicEventI},
 };
 
 using Script = bool (*)();
@@ -62,12 +64,8 @@ const Script kScripts[kEventCount] = {
     UpdateEvent6, UpdateEvent7, UpdateEvent8, UpdateEvent9, UpdateEvent10,
 };
 
-constexpr host::scene::Vec3 kForward{0, 0, 1};
-constexpr host::scene::Vec3 kUp{0, 1, 0};
 // The single-precision constant nearest to -999.995: the flattened set lies far below the stage.
 constexpr float kFlatSetHeight = -999.995f;
-
-bool Ok(Status s) { return s == Status::Ok; }
 
 // Loads one set: a new frame under the world frame, a new animation set, the file into it.
 bool LoadSet(Frame& frame, host::scene::AnimationSet& anim, const char* path) {
@@ -86,17 +84,11 @@ bool StartEventObjects(int n) {
   if (!Ok(g_EventSFrame.setPosition(g_SceneFrame, 0.0f, kFlatSetHeight, 0.0f))) return false;
 
   if (!LoadSet(g_EventFrame, g_EventAnim, Event2Names[n])) return false;
-  if (!Ok(g_EventFrame.setPosition(g_SceneFrame, 0.0f, -100.0f, 0.0f))) return false;
-  if (!Ok(g_EventFrame.setOrientation(g_SceneFrame, kForward, kUp))) return false;
+  if (!PlaceEventFrame()) return false;
 
-  g_SceneFrame.deleteChild(g_CameraTarget);
-  host::scene::release(g_CameraTarget);
-  g_CameraTarget = g_D3DRM.findNamed(kStages[n].camera);
+  TakeCameraTarget(kStages[n].camera);
   // Without the named frame there is no camera target, and the placements against it are skipped.
-  if (g_CameraTarget) {
-    if (!Ok(g_CameraFrame.setPosition(g_CameraTarget, 0.0f, 0.0f, 0.0f))) return false;
-    if (!Ok(g_CameraFrame.setOrientation(g_CameraTarget, kForward, kUp))) return false;
-  }
+  if (g_CameraTarget && !PlaceCameraOnTarget()) return false;
 
   if (kStages[n].music >= 0) {
     PlayMusic(kStages[n].music, 0);

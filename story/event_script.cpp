@@ -3,8 +3,8 @@
 
 #include "fighters/character.hpp"
 #include "platform/fixed_step.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/input.hpp"
-#include "platform/scene_frames.hpp"
 #include "platform/scene_table.hpp"
 #include "world/game_scene.hpp"
 #include "world/hud_quads.hpp"

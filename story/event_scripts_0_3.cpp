@@ -1,7 +1,7 @@
 // The scripts of the opening (events 0 and 1) and of the first visits of rooms 11 and 32
 // (events 2 and 3).
 #include "fighters/character.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "story/event_script.hpp"
 #include "world/hud_quads.hpp"
@@ -29,14 +29,14 @@ void FallStep() {
   if (EventT() > 52 && EventT() < 52.2f) EventT() -= 0.05f;
   if (EventT() > 53 && EventT() < 58) EventT() += 0.04f;
   // Restarted on every tick of the window, about ten in a row.
-  if (EventT() > 52 && EventT() < 52.1f) PlaySoundEffect(3);
+  if (EventT() > 52 && EventT() < 52.1f) PlaySoundEffect(kSoundDown);
   if (EventT() > 58) ++g_EventStep[0];
 }
 
 // Event 0, step 13: the landing.
 void LandingStep() {
   if (EventT() > 85) {
-    if (EventT() < 85.1f) PlaySoundEffect(2);
+    if (EventT() < 85.1f) PlaySoundEffect(kSoundSwing);
     if (EventT() < 90) EventT() += 0.04f;
     EventT() += 0.02f;
   }
@@ -90,7 +90,7 @@ bool UpdateEvent0() {
   g_EventActive = 0;
   LoadRoomMap(1);
   StartEvent(1);
-  PlaySoundEffect(14);
+  PlaySoundEffect(kSoundDoor);
   // The clock is not reset: event 1 catches up the time its loading took.
   return true;
 }
@@ -109,7 +109,7 @@ bool UpdateEvent1() {
   if (!RunTableStep(1)) return true;
   ReleaseEvent();
   ResumePlayInCell(100);
-  PlayMusicTransition(5, 60000);
+  PlayMusicTransition(kMusicGarden, 60000);
   ResetClock();
   return true;
 }
@@ -131,7 +131,7 @@ bool UpdateEvent2() {
   g_CameraFrame.setPosition(hero, 0.0f, 2.0f, 8.0f);
   g_CameraTarget.setPosition(hero, 0.0f, 2.0f, 0.0f);
   g_CameraFrame.lookAt(g_CameraTarget, g_SceneFrame);
-  PlayMusicTransition(5, 60000);
+  PlayMusicTransition(kMusicGarden, 60000);
   ResetClock();
   return true;
 }
@@ -151,7 +151,7 @@ bool UpdateEvent3() {
   ReleaseEvent();
   // Entered again, now with its story state 1, so its contents are placed.
   ResumePlayInCell(42);
-  PlayMusicTransition(9, 60000);
+  PlayMusicTransition(kMusicBoss2, 60000);
   ResetClock();
   return true;
 }

@@ -11,7 +11,7 @@ namespace {
 void ChargeStep() {
   if (EventT() > 8 && EventT() < 17) EventT() += 0.12f;
   // Restarted on every tick of the window.
-  if (EventT() > 17 && EventT() < 17.2f) PlaySoundEffect(11);
+  if (EventT() > 17 && EventT() < 17.2f) PlaySoundEffect(kSoundShout);
   if (EventT() > 20) EventT() -= 0.02f;
   if (EventT() > 27) ++g_EventStep[7];
 }
@@ -27,7 +27,7 @@ bool UpdateEvent4() {
   // the next game tick puts her on the floor below that point.
   ResumePlay();
   ResetEffectSlots();
-  PlayMusicTransition(5, 60000);
+  PlayMusicTransition(kMusicGarden, 60000);
   ResetClock();
   return true;
 }
@@ -47,7 +47,7 @@ bool UpdateEvent5() {
   SetStoryState(35, 1);
   ReleaseEvent();
   ResumePlayInCell(17);
-  PlayMusicTransition(6, 60000);
+  PlayMusicTransition(kMusicCastle, 60000);
   ResetClock();
   return true;
 }
@@ -61,7 +61,7 @@ bool UpdateEvent6() {
   PlaceHeroine(5.0f, 5.0f, 0.0f);
   g_CurrentCell = g_PreviousCell = 55;
   ResumePlay();
-  PlayMusicTransition(10, 60000);
+  PlayMusicTransition(kMusicBoss3, 60000);
   ResetClock();
   return true;
 }
@@ -74,7 +74,7 @@ bool UpdateEvent7() {
   }
   const int32_t step = g_EventStep[7];
   const bool ended = RunTableStep(7);
-  if (step == 3 && g_EventStep[7] == 4) PlayMusic(12, 0);
+  if (step == 3 && g_EventStep[7] == 4) PlayMusic(kMusicBoss3CB, 0);
   if (!ended) return true;
   g_Rooms[15].visits = 1;
   SetStoryState(15, 2);
@@ -82,7 +82,7 @@ bool UpdateEvent7() {
   // Entered again with one visit, which places the room's second contents.
   ResumePlayInCell(55);
   ResetEffectSlots();
-  PlayMusicTransition(11, 60000);
+  PlayMusicTransition(kMusicBoss3C, 60000);
   ResetClock();
   return true;
 }

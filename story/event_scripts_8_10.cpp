@@ -1,6 +1,6 @@
 // The scripts after the second defeat of the boss of room 15 (event 8), of the finale (event
 // 9, which leads to the ending) and of the first visit of room 4 (event 10).
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/scene_table.hpp"
 #include "platform/sound.hpp"
 #include "story/event_script.hpp"
@@ -19,7 +19,7 @@ void WaitStep8() {
   if (c >= 21 && c <= 139) g_EventMessage = 111;
   if (c >= 181 && EventT() > 2.5f) {
     AdvanceStep(8);
-    PlaySoundEffect(12);
+    PlaySoundEffect(kSoundShout2);
   }
 }
 
@@ -39,7 +39,7 @@ bool FadeOutStep8() {
 void DoorStep9() {
   EventT() = 0;
   const int32_t c = ++g_EventCounter[9];
-  if (c == 120) PlaySoundEffect(14);
+  if (c == 120) PlaySoundEffect(kSoundDoor);
   if (c >= 151) AdvanceStep(9);
 }
 
@@ -146,7 +146,7 @@ bool UpdateEvent9() {
       return true;
   }
   const bool ended = RunTableStep(9);
-  if (step == 11 && g_EventStep[9] == 12) PlaySoundEffect(1);
+  if (step == 11 && g_EventStep[9] == 12) PlaySoundEffect(kSoundRAttack);
   if (!ended) return true;
   ReleaseEvent();
   // The event's music plays on until the ending starts its own.
@@ -186,7 +186,7 @@ bool UpdateEvent10() {
     g_CameraBody.pos[1] = p->y;
     g_CameraBody.pos[2] = p->z;
   }
-  PlayMusicTransition(5, 60000);
+  PlayMusicTransition(kMusicGarden, 60000);
   ResetClock();
   return true;
 }

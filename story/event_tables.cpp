@@ -165,7 +165,7 @@ const ScriptStep kEvent7[] = {
     OpenLoop(1, 3),
     Loop(0, 1, 3, 106, 21, 119, 161),
     Loop(0, 1, 3, 107, 21, 119, 161),
-    Hold(0, 6, 108, 21, 119, 161),  // starts music 12 as it ends
+    Hold(0, 6, 108, 21, 119, 161),  // starts kMusicBoss3CB as it ends
     Special(),                      // the charge, timed by the time alone
     Last(),
 };
@@ -179,7 +179,7 @@ const ScriptStep kEvent8[] = {
 
 const ScriptStep kEvent9[] = {
     OpenSet(0),
-    Special(),  // the door: time 0, sound 14 on frame 120, ends at 151
+    Special(),  // the door: time 0, kSoundDoor on frame 120, ends at 151
     Special(),  // the cut: out, time 2, in, run to 19
     Hold(-0.02f, 24, 114, 21, 179, 181),
     Hold(-0.02f, 25, 115, 21, 179, 181, 21),
@@ -189,7 +189,7 @@ const ScriptStep kEvent9[] = {
     Hold(-0.02f, 25, 119, 21, 179, 181, 23),
     Hold(-0.02f, 24, 120, 21, 179, 181),
     Hold(-0.02f, 25, 121, 21, 179, 181, 26),
-    Hold(0.04f, 27, 122, 21, 119, 141),  // sound 1 as it ends
+    Hold(0.04f, 27, 122, 21, 119, 141),  // kSoundRAttack as it ends
     Special(),                           // caption 123 by time, on to 38
     Hold(0, 39, 124, 21, 179, 181),
     Hold(0, 41, 125, 21, 179, 181),

@@ -1,16 +1,12 @@
 #include "story/game_over.hpp"
 
-#include "fighters/character.hpp"
 #include "platform/fixed_step.hpp"
-#include "platform/input.hpp"
 #include "platform/scene_table.hpp"
 #include "story/scenes.hpp"
 
 int g_GameOverStep;
 int g_GameOverPhase;
 const PictureStep GameOverSteps[2] = {LoadGameOverPictures, UpdateGameOver};
-
-bool PictureButtonHeld() { return (g_Characters[0].keys[0] & (kInputX | kInputZ | kInputS | kInputC)) != 0; }
 
 bool RunGameOverScene() {
   static uint32_t frameTime;

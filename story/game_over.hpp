@@ -9,7 +9,3 @@ extern const PictureStep GameOverSteps[2];
 
 bool LoadGameOverPictures();
 bool UpdateGameOver();
-
-// X, Z, S or C held in this tick's input word: the game-over and results pictures act on a
-// held button, not only on a new press.
-bool PictureButtonHeld();

@@ -1,4 +1,6 @@
-// The frame loop shared by the picture scenes, and the canvas blit that ends their sub-steps.
+// The frame loop shared by the picture scenes, the canvas blit that ends their sub-steps and their
+// button test.
+#include "fighters/character.hpp"
 #include "host/system/clock.hpp"
 #include "platform/fixed_step.hpp"
 #include "platform/scene_table.hpp"
@@ -31,3 +33,5 @@ void BlitCanvas() {
   const Picture& canvas = g_Pictures[0];
   g_BackBuffer.blit(canvas.dest[1], canvas.surface, canvas.src[0], host::BlitWait);
 }
+
+bool PictureButtonHeld() { return (g_Characters[0].keys[0] & (kInputX | kInputZ | kInputS | kInputC)) != 0; }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/system/message_box.hpp"
+#include "platform/failure_box.hpp"
 #include "story/picture_deps.hpp"
 #include "story/pictures.hpp"
 
@@ -22,8 +22,7 @@ bool FailReadBmp(const char* path) {
   char folder[4096];
   std::fprintf(stderr, "game: cannot read the picture %s in %s\n", path,
                ::getcwd(folder, sizeof folder) ? folder : "the current folder");
-  host::messageBox("Failed to ReadBmp", "", host::BoxStyle::Topmost);
-  return false;
+  return ShowFailure("Failed to ReadBmp");
 }
 
 bool CopySurfaceToPacked(host::Surface surface, uint16_t* packed, int width, int height) {

@@ -70,3 +70,6 @@ void LeavePictureScene(int records, int& step, int& phase, int next);
 // The canvas stretched over the whole back buffer (the last act of every sub-step that shows a
 // picture).
 void BlitCanvas();
+// X, Z, S or C held in this tick's input word: the title menu, game over and clear results act
+// on a held button, not only on a new press.
+bool PictureButtonHeld();

@@ -2,7 +2,6 @@
 
 #include "platform/fixed_step.hpp"
 #include "platform/scene_table.hpp"
-#include "story/game_over.hpp"
 #include "story/scenes.hpp"
 #include "story/score.hpp"
 

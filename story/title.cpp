@@ -5,8 +5,8 @@
 #include <new>
 
 #include "host/system/clock.hpp"
-#include "host/system/message_box.hpp"
 #include "fighters/character.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/fixed_step.hpp"
 #include "platform/graphics_device.hpp"
 #include "platform/scene_table.hpp"
@@ -35,11 +35,6 @@ namespace {
 // The menu picture: two entries of 96 x 21 pixels, one above the other.
 constexpr int kWordWidth = 96;
 constexpr int kWordHeight = 42;
-constexpr int kSoundCursor = 9;
-constexpr int kSoundSelect = 10;
-constexpr int kMusicOpening = 0;
-constexpr int kMusicPractice = 1;
-constexpr uint32_t kButtons = kInputX | kInputZ | kInputS | kInputC;
 
 // Reads the menu picture into record `index` (surface only, keyed); a picture smaller than the
 // two entries is refused, since the menu copies all of them.
@@ -155,7 +150,7 @@ bool UpdateTitleMenu() {
       s.cursor = 1;
     }
     // The choice acts on a held button, not only on a new press.
-    if (keys[0] & kButtons) {
+    if (PictureButtonHeld()) {
       PlaySoundEffect(kSoundSelect);
       s.menuPhase = 2;
       g_PracticeMode = s.cursor;
@@ -184,11 +179,7 @@ bool StartGameFromTitle() {
   TitleState& s = g_TitleState;
   if (!s.resourcesCreated) {
     s.resourcesCreated = true;
-    if (!CreateGameResources()) {
-      ShutdownProgram();
-      host::messageBox("シーンの作成に失敗しました。", "警告", host::BoxStyle::Topmost);
-      return false;
-    }
+    if (!CreateGameResources()) return ShutdownAndWarn("シーンの作成に失敗しました。");
   }
   if (DissolveOutPicture(0, LoadingPicture(), 2, 2, 2, 90, 0, 150, 320, 2, 2, 2, 2, 1, 16) != 0) {
     BlitCanvas();

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "fighters/character.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/input.hpp"
-#include "platform/scene_frames.hpp"
 #include "world/resources.hpp"
 
 CameraBody g_CameraBody;

@@ -4,8 +4,8 @@
 #include "fighters/character.hpp"
 #include "fighters/fighter_states.hpp"
 #include "fighters/turning.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/input.hpp"
-#include "platform/scene_frames.hpp"
 #include "world/camera.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "fighters/effect_slots.hpp"
-#include "host/system/message_box.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/failure_box.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "world/room_map.hpp"
 
@@ -106,10 +106,7 @@ bool RegisterFaces(FaceList* list, int which) {
   list->floorCount = list->wallCount = list->ceilingCount = 0;
   const host::scene::MeshBuilder& mesh = which == 0 ? g_MapCollisionMesh : g_CameraCollisionMesh;
   host::scene::FaceArray faces = mesh.faces();
-  if (!faces) {
-    host::messageBox("地面フェイス登録失敗", "", host::BoxStyle::Topmost);
-    return false;
-  }
+  if (!faces) return ShowFailure("地面フェイス登録失敗");
   const int n = faces.size();
   for (int i = 0; i < n; ++i) {
     Face face = faces.element(i);

@@ -1,7 +1,7 @@
 // The game tick's own per-tick routines: radar, physics, model shadows and the guard counter.
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "world/collision.hpp"
 #include "world/game_scene.hpp"
 #include "world/map_objects.hpp"

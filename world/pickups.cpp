@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fighters/character.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/sound.hpp"
 #include "world/item_data.hpp"
 #include "world/resources.hpp"

@@ -4,6 +4,7 @@
 
 #include "fighters/character.hpp"
 #include "fighters/enemies.hpp"
+#include "platform/input.hpp"
 #include "platform/scene_table.hpp"
 #include "story/title.hpp"
 #include "world/game_scene.hpp"
@@ -21,9 +22,7 @@ int32_t g_PracticeEnemyKind;
 
 namespace {
 
-constexpr uint32_t kUp = 0x01, kDown = 0x02, kLeft = 0x04, kRight = 0x08;
-constexpr uint32_t kDirections = 0x0F;
-constexpr uint32_t kX = 0x10, kZ = 0x20, kS = 0x40;
+constexpr uint32_t kDirections = kInputUp | kInputDown | kInputLeft | kInputRight;
 
 constexpr int kWindowQuad = 16, kCursorQuad = 17, kMarkQuad = 18;
 constexpr int kNameLetters = 8;
@@ -89,8 +88,8 @@ void RunPracticeMenu() {
 
 void UpdatePracticeMainPage() {
   const uint32_t dir = FreshDirection();
-  if (dir == kUp) MoveWithin(g_PracticeCursor, -1, 0, 3);
-  if (dir == kDown) MoveWithin(g_PracticeCursor, 1, 0, 3);
+  if (dir == kInputUp) MoveWithin(g_PracticeCursor, -1, 0, 3);
+  if (dir == kInputDown) MoveWithin(g_PracticeCursor, 1, 0, 3);
   ShowQuad(kWindowQuad, W(13, 40), H(17, 60), W(14, 40), H(18, 60));
   // The last entry skips the empty line above it.
   const int underline =
@@ -98,11 +97,11 @@ void UpdatePracticeMainPage() {
   ShowQuad(kCursorQuad, W(15, 40), underline, W(1, 4), H(1, 60));
 
   const uint32_t pressed = Pressed();
-  if (pressed & kX) {
+  if (pressed & kInputX) {
     g_PracticeCursor = 0;
     g_PracticeMenuPage = 3;
   }
-  if (pressed & kZ) {
+  if (pressed & kInputZ) {
     switch (g_PracticeCursor) {
       case 0:
         g_PracticeMenuPage = 1;
@@ -129,18 +128,18 @@ void UpdatePracticeMainPage() {
 
 void UpdateComboSelectPage() {
   const uint32_t dir = FreshDirection();
-  if (dir == kUp) MoveWithin(g_PracticeCursor, -1, 0, 2);
-  if (dir == kDown) MoveWithin(g_PracticeCursor, 1, 0, 2);
+  if (dir == kInputUp) MoveWithin(g_PracticeCursor, -1, 0, 2);
+  if (dir == kInputDown) MoveWithin(g_PracticeCursor, 1, 0, 2);
   ShowQuad(kWindowQuad, W(13, 40), H(17, 60), W(14, 40), H(14, 60));
   ShowQuad(kCursorQuad, W(15, 40), H(25, 60) + g_PracticeCursor * g_ScreenHeight / 30, W(1, 4), H(1, 60));
 
   bool closed = false;
   const uint32_t pressed = Pressed();
-  if (pressed & kX) {
+  if (pressed & kInputX) {
     g_PracticeMenuPage = 0;
     closed = true;
   }
-  if (pressed & kZ) {
+  if (pressed & kInputZ) {
     g_SelectedCombo = g_PracticeCursor;
     g_PracticeCursor = 0;
     g_PracticeMenuPage = 0;
@@ -155,10 +154,10 @@ void UpdateComboSelectPage() {
 
 void UpdateComboNamePage() {
   const uint32_t dir = FreshDirection();
-  if (dir == kUp) MoveWithin(g_PracticeCursor, -1, 0, 9);
-  if (dir == kDown) MoveWithin(g_PracticeCursor, 1, 0, 9);
-  if (dir == kLeft) MoveWithin(g_NameGridColumn, -1, 0, 9);
-  if (dir == kRight) MoveWithin(g_NameGridColumn, 1, 0, 9);
+  if (dir == kInputUp) MoveWithin(g_PracticeCursor, -1, 0, 9);
+  if (dir == kInputDown) MoveWithin(g_PracticeCursor, 1, 0, 9);
+  if (dir == kInputLeft) MoveWithin(g_NameGridColumn, -1, 0, 9);
+  if (dir == kInputRight) MoveWithin(g_NameGridColumn, 1, 0, 9);
   ShowQuad(kWindowQuad, W(13, 40), H(17, 60), W(14, 40), H(15, 30));
   ShowQuad(kCursorQuad, W(15, 40) + g_NameGridColumn * g_ScreenWidth / 40,
            H(25, 60) + g_PracticeCursor * g_ScreenHeight / 30, W(1, 40), H(1, 60));
@@ -167,7 +166,7 @@ void UpdateComboNamePage() {
   char* name = SelectedRecord().name;
   bool closed = false;
   const uint32_t pressed = Pressed();
-  if (pressed & kX) {
+  if (pressed & kInputX) {
     if (g_ComboNameLength > 0) {
       g_ComboNameLength -= 1;
       name[2 * g_ComboNameLength] = name[2 * g_ComboNameLength + 1] = 0;
@@ -176,7 +175,7 @@ void UpdateComboNamePage() {
       closed = true;
     }
   }
-  if (pressed & kZ) {
+  if (pressed & kInputZ) {
     if (g_ComboNameLength >= kNameLetters) {
       FinishNamePage();
       closed = true;
@@ -188,7 +187,7 @@ void UpdateComboNamePage() {
       g_ComboNameLength += 1;
       if (at + 3 < static_cast<int>(sizeof(ComboRecord::name))) name[at + 2] = name[at + 3] = 0;
     }
-  } else if (pressed & kS) {
+  } else if (pressed & kInputS) {
     FinishNamePage();
     closed = true;
   }

@@ -5,7 +5,7 @@
 
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
-#include "host/system/message_box.hpp"
+#include "platform/failure_box.hpp"
 #include "platform/graphics_device.hpp"
 #include "world/hud_quads.hpp"
 #include "world/options.hpp"
@@ -66,25 +66,18 @@ bool PlaceOutOfViewFacingZ(const Frame& frame, const Frame& ref) {
   return Ok(frame.setPosition(ref, 0, 100, 0)) && Ok(frame.setOrientation(ref, kAlongZ, kUp));
 }
 
-// Runs the teardown, then shows the failing step's message.
-bool Fail(const char* message) {
-  ShutdownProgram();
-  host::messageBox(message, "警告", host::BoxStyle::Topmost);
-  return false;
-}
-
 }  // namespace
 
 bool CreateGameResources() {
   LoadTextures();
-  if (!LoadPictures()) return Fail("ＢＭＰの読みこみに失敗しました。");
-  if (!CreateEffects()) return Fail("エフェクトの作成に失敗しました。");
-  if (!CreateHeroine()) return Fail("キャラの作成に失敗しました。");
-  if (!CreateRingFrames()) return Fail("リングの作成に失敗しました。");
-  if (!LoadMagicModels()) return Fail("魔法の作成に失敗しました。");
-  if (!LoadItemModels()) return Fail("アイテムの作成に失敗しました。");
+  if (!LoadPictures()) return ShutdownAndWarn("ＢＭＰの読みこみに失敗しました。");
+  if (!CreateEffects()) return ShutdownAndWarn("エフェクトの作成に失敗しました。");
+  if (!CreateHeroine()) return ShutdownAndWarn("キャラの作成に失敗しました。");
+  if (!CreateRingFrames()) return ShutdownAndWarn("リングの作成に失敗しました。");
+  if (!LoadMagicModels()) return ShutdownAndWarn("魔法の作成に失敗しました。");
+  if (!LoadItemModels()) return ShutdownAndWarn("アイテムの作成に失敗しました。");
   InitHudQuads();
-  if (!CreateMapFrames()) return Fail("マップの作成に失敗しました。");
+  if (!CreateMapFrames()) return ShutdownAndWarn("マップの作成に失敗しました。");
   for (Frame& pickup : g_Pickups.frame) {
     pickup = g_D3DRM.createFrame(g_WorldFrame);
     if (!pickup) return false;

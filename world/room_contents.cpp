@@ -4,7 +4,7 @@
 
 #include "fighters/character.hpp"
 #include "fighters/enemies.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "story/score.hpp"
 #include "world/options.hpp"
 #include "world/pickups.hpp"

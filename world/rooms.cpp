@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fighters/character.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/room_grid.hpp"
-#include "platform/scene_frames.hpp"
 #include "world/game_scene.hpp"
 #include "world/pickups.hpp"
 #include "world/practice.hpp"

@@ -5,7 +5,7 @@
 #include "fighters/character.hpp"
 #include "fighters/effect_slots.hpp"
 #include "fighters/enemies.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/scene_table.hpp"
 #include "platform/sound.hpp"
 #include "story/event.hpp"

@@ -17,7 +17,6 @@
 #include "host/system/clock.hpp"
 #include "host/system/testing.hpp"
 #include "platform/graphics_device.hpp"
-#include "platform/scene_frames.hpp"
 #include "world/item_data.hpp"
 #include "world/options.hpp"
 

@@ -1,6 +1,6 @@
 // A small headless world for fighter tests: a scene root, up to four fighters with body and
-// attack-point frames, every global the fighters touch back at its start value, and the calls
-// made to parts of the game that are recorded instead of run.
+// attack-point frames, every global the fighters touch back at its start value, and the sound
+// calls traced as they are made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include "host/scene/scene.hpp"
 #include "host/system/testing.hpp"
 #include "tests/support/recorded_calls.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "story/score.hpp"
 #include "story/title.hpp"
 #include "world/resources.hpp"

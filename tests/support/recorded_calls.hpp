@@ -1,5 +1,5 @@
-// The calls that the sound and music entry points and the room map loader leave in the host
-// trace (facilities "sound" and "room"), as "Name argument" in call order.
+// The calls the game leaves in the host trace, as "Name argument" in call order: those of one
+// facility, or the sound and music calls and room map loads (facilities "sound" and "room") together.
 #pragma once
 
 #include <string>
@@ -8,6 +8,14 @@
 #include "host/system/testing.hpp"
 
 namespace support {
+
+inline std::vector<std::string> TracedCalls(const std::string& facility) {
+  std::vector<std::string> calls;
+  const std::string prefix = facility + ".";
+  for (const std::string& line : host::test::traceLog())
+    if (line.rfind(prefix, 0) == 0) calls.push_back(line.substr(prefix.size()));
+  return calls;
+}
 
 inline std::vector<std::string> RecordedCalls() {
   std::vector<std::string> calls;

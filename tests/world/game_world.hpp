@@ -14,9 +14,10 @@
 #include "host/scene/scene.hpp"
 #include "host/system/testing.hpp"
 #include "platform/fixed_step.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/scene_table.hpp"
 #include "story/title.hpp"
+#include "tests/support/recorded_calls.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/make-data-tree/model.hpp"
 #include "tools/make-data-tree/rooms.hpp"
@@ -63,14 +64,7 @@ inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 inline Vec3 PosOf(const float p[3]) { return Vec3{p[0], p[1], p[2]}; }
 
-// The calls traced under `facility`, as "Name argument".
-inline std::vector<std::string> TracedCalls(const std::string& facility) {
-  std::vector<std::string> calls;
-  const std::string prefix = facility + ".";
-  for (const std::string& line : host::test::traceLog())
-    if (line.rfind(prefix, 0) == 0) calls.push_back(line.substr(prefix.size()));
-  return calls;
-}
+using support::TracedCalls;
 
 class GameWorld : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 
 #include "fighters/enemies.hpp"
 #include "host/xfile/writer.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "tests/fighters/fight_world.hpp"
 #include "tests/support/model_samples.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -236,4 +236,56 @@ TEST_F(GameSound, LoadMidiFailsOnABadFile) {
   ShutdownDirectSound();
 }
 
+// Each sound and music name stands for the number its file has in the load lists.
+TEST(SoundNames, EachNameIsTheNumberOfItsFile) {
+  const std::vector<std::string> waves = {
+      "wave/Lattack.wav", "wave/Rattack.wav", "wave/swing.wav",   "wave/down.wav",  "wave/churge.wav",
+      "wave/swing.wav",   "wave/fire.wav",    "wave/thunder.wav", "wave/sword.wav", "wave/cursor.wav",
+      "wave/select.wav",  "wave/shout.wav",   "wave/shout2.wav",  "wave/item.wav",  "wave/door.wav",
+      "wave/heal.wav",    "wave/step.wav",    "wave/step2.wav"};
+  const std::vector<std::string> midis = {
+      "midi/openning.mid", "midi/practice.mid", "midi/gameover.mid", "midi/staff.mid",  "midi/tower.mid",
+      "midi/garden.mid",   "midi/castle.mid",   "midi/church.mid",   "midi/boss1.mid",  "midi/boss2.mid",
+      "midi/boss3.mid",    "midi/boss3_c.mid",  "midi/boss3_cb.mid", "midi/event1.mid", "midi/event1_2.mid",
+      "midi/event2.mid",   "midi/event3.mid",   "midi/event4.mid",   "midi/event5.mid", "midi/event6.mid",
+      "midi/event_i.mid"};
+  struct Name {
+    int number;
+    const char* file;
+  };
+  const Name sounds[] = {
+      {kSoundLAttack, "wave/Lattack.wav"}, {kSoundRAttack, "wave/Rattack.wav"},
+      {kSoundSwing, "wave/swing.wav"},     {kSoundDown, "wave/down.wav"},
+      {kSoundCharge, "wave/churge.wav"},   {kSoundSwing2, "wave/swing.wav"},
+      {kSoundFire, "wave/fire.wav"},       {kSoundThunder, "wave/thunder.wav"},
+      {kSoundSword, "wave/sword.wav"},     {kSoundCursor, "wave/cursor.wav"},
+      {kSoundSelect, "wave/select.wav"},   {kSoundShout, "wave/shout.wav"},
+      {kSoundShout2, "wave/shout2.wav"},   {kSoundItem, "wave/item.wav"},
+      {kSoundDoor, "wave/door.wav"},       {kSoundHeal, "wave/heal.wav"},
+      {kSoundStep, "wave/step.wav"},       {kSoundStep2, "wave/step2.wav"},
+  };
+  const Name music[] = {
+      {kMusicOpening, "midi/openning.mid"},  {kMusicPractice, "midi/practice.mid"},
+      {kMusicGameOver, "midi/gameover.mid"}, {kMusicStaff, "midi/staff.mid"},
+      {kMusicTower, "midi/tower.mid"},       {kMusicGarden, "midi/garden.mid"},
+      {kMusicCastle, "midi/castle.mid"},     {kMusicChurch, "midi/church.mid"},
+      {kMusicBoss1, "midi/boss1.mid"},       {kMusicBoss2, "midi/boss2.mid"},
+      {kMusicBoss3, "midi/boss3.mid"},       {kMusicBoss3C, "midi/boss3_c.mid"},
+      {kMusicBoss3CB, "midi/boss3_cb.mid"},  {kMusicEvent1, "midi/event1.mid"},
+      {kMusicEvent1B, "midi/event1_2.mid"},  {kMusicEvent2, "midi/event2.mid"},
+      {kMusicEvent3, "midi/event3.mid"},     {kMusicEvent4, "midi/event4.mid"},
+      {kMusicEvent5, "midi/event5.mid"},     {kMusicEvent6, "midi/event6.mid"},
+      {kMusicEventI, "midi/event_i.mid"},
+  };
+  const auto expectNames = [](const std::vector<std::string>& files, const auto& names) {
+    for (const Name& n : names) {
+      ASSERT_GE(n.number, 0) << n.file;
+      ASSERT_LT(n.number, static_cast<int>(files.size())) << n.file;
+      EXPECT_EQ(files[n.number], n.file);
+    }
+  };
+  expectNames(waves, sounds);
+  expectNames(midis, music);
+}
+
 }  // namespace

@@ -28,12 +28,7 @@ struct DoorScene : EventStage {
     }
     return -1;
   }
-  static std::vector<std::string> Sounds() {
-    std::vector<std::string> out;
-    for (const std::string& line : host::test::traceLog())
-      if (line.rfind("sound.", 0) == 0) out.push_back(line.substr(6));
-    return out;
-  }
+  static std::vector<std::string> Sounds() { return support::TracedCalls("sound"); }
 };
 
 TEST_F(DoorScene, StartLoadsTheDoorAndLooksThroughItsCameraFrame) {

@@ -17,7 +17,7 @@
 #include "host/system/testing.hpp"
 #include "tests/support/recorded_calls.hpp"
 #include "platform/fixed_step.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/scene_table.hpp"
 #include "story/event.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -33,7 +33,7 @@ struct Closing : SceneTest {
   // The lines of text drawn since the trace was last cleared.
   static int TextLines() {
     int n = 0;
-    for (const std::string& line : Traced("text")) n += line.rfind("textOut(", 0) == 0;
+    for (const std::string& line : TracedCalls("text")) n += line.rfind("textOut(", 0) == 0;
     return n;
   }
 };
@@ -148,7 +148,7 @@ TEST_F(Closing, TheEndingShowsItsPicturesInOrderAndLeadsToTheResults) {
       {13, 149, -1}, {14, 51, 11}, {15, 106, 12}, {16, 126, 13},
   };
   ASSERT_TRUE(RunEndingScene());
-  EXPECT_EQ(Traced("sound"), std::vector<std::string>{"PlayMusic 3"});
+  EXPECT_EQ(TracedCalls("sound"), std::vector<std::string>{"PlayMusic 3"});
   const uint32_t start = host::test::peekClock();
   for (const auto& p : phases) {
     SCOPED_TRACE(p.phase);

@@ -19,6 +19,7 @@
 #include "story/picture_deps.hpp"
 #include "story/pictures.hpp"
 #include "tests/platform/bitmap/bmp_writer.hpp"
+#include "tests/support/recorded_calls.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace scenes_test {
@@ -42,14 +43,7 @@ inline std::string Bmp(int w, int h, Rgb colour, Rgb corner) {
   return MakeBmp(spec);
 }
 
-// Lines of a trace facility, without the facility's prefix.
-inline std::vector<std::string> Traced(const std::string& facility) {
-  std::vector<std::string> out;
-  const std::string prefix = facility + ".";
-  for (const std::string& line : host::test::traceLog())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  return out;
-}
+using support::TracedCalls;
 
 // The message boxes shown so far, as UTF-8 "text|caption".
 inline std::vector<std::string> Boxes() {

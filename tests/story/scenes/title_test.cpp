@@ -8,7 +8,7 @@
 #include "story/score.hpp"
 #include "story/title.hpp"
 #include "host/xfile/writer.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "tests/story/scenes/scene_fixture.hpp"
 #include "world/room_map.hpp"
 #include "world/game_scene.hpp"
@@ -56,7 +56,7 @@ TEST_F(Title, LoadsItsPicturesThenPlaysTheLogosForTheirFramesIntoTheTitlePicture
   // Every piece of music is stopped once, on the first frame.
   std::vector<std::string> stops;
   for (int i = 0; i < 21; ++i) stops.push_back("StopMusic " + std::to_string(i));
-  EXPECT_EQ(Traced("sound"), stops);
+  EXPECT_EQ(TracedCalls("sound"), stops);
   EXPECT_EQ(Canvas(160, 120), Pixel(kTitle));
   EXPECT_EQ(host::test::lastPresented().at(320, 240), Pixel(kTitle));
 }
@@ -119,7 +119,7 @@ TEST_F(Title, MenuMovesOnNewPressesOfOneDirectionOnly) {
     RunTitleScene();
     SCOPED_TRACE(++n);
     EXPECT_EQ(g_TitleState.cursor, s.cursor);
-    const std::vector<std::string> sounds = Traced("sound");
+    const std::vector<std::string> sounds = TracedCalls("sound");
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlaySoundEffect 9"), s.click ? 1 : 0);
     host::test::clearTrace();
   }
@@ -138,7 +138,7 @@ TEST_F(Title, AButtonHeldWhenTheMenuAppearsChoosesTheStoryAtOnce) {
   RunTitleScene();
   EXPECT_EQ(g_TitleState.menuPhase, 2);
   EXPECT_EQ(g_PracticeMode, 0);
-  const std::vector<std::string> sounds = Traced("sound");
+  const std::vector<std::string> sounds = TracedCalls("sound");
   EXPECT_EQ(std::vector<std::string>(sounds.end() - 2, sounds.end()),
             (std::vector<std::string>{"PlayMusic 0", "PlaySoundEffect 10"}));
   // The menu was drawn in the frame of the choice.
@@ -197,7 +197,7 @@ TEST_F(Title, EachChoiceDissolvesIntoItsLoadingPictureAndStartsItsGame) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(g_Pictures[i].loaded, 0u) << i;
     const uint32_t now = host::test::peekClock();
     EXPECT_LE(now - static_cast<uint32_t>(g_LastTick), 2u);
-    const std::vector<std::string> sounds = Traced("sound");
+    const std::vector<std::string> sounds = TracedCalls("sound");
     // The resources of the run exist already: creating them again here, without the game's data,
     // would fail with the scene's box.
     const std::vector<std::string> boxes = Boxes();

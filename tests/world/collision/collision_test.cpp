@@ -13,7 +13,7 @@
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "host/xfile/writer.hpp"
-#include "platform/scene_frames.hpp"
+#include "platform/graphics_device.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "world/collision.hpp"
 #include "world/room_map.hpp"

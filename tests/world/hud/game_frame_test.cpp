@@ -11,7 +11,6 @@
 #include "host/system/backend.hpp"
 #include "host/system/testing.hpp"
 #include "platform/graphics_device.hpp"
-#include "platform/scene_frames.hpp"
 #include "platform/scene_table.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/make-data-tree/generate.hpp"

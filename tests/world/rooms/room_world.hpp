@@ -1,6 +1,6 @@
 // A small headless world for the room tests: the scene frames, the heroine's body frame, the
-// two pickup frames, every global the room code reads back at its start value, and the calls
-// made to parts recorded instead of run.
+// two pickup frames, every global the room code reads back at its start value, and the sound and
+// music calls and room map loads traced as they are made.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -18,11 +18,12 @@
 #include "host/xfile/writer.hpp"
 #include "host/scene/scene.hpp"
 #include "host/system/testing.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/room_grid.hpp"
-#include "platform/scene_frames.hpp"
 #include "platform/scene_table.hpp"
 #include "story/score.hpp"
 #include "tests/support/model_samples.hpp"
+#include "tests/support/recorded_calls.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "world/camera.hpp"
 #include "world/game_scene.hpp"
@@ -90,15 +91,7 @@ inline std::vector<std::string> Enemies() {
   return out;
 }
 
-// The sound and music calls and the room map loads, as "Name argument", in call order.
-inline std::vector<std::string> RecordedCalls() {
-  std::vector<std::string> calls;
-  for (const std::string& line : host::test::traceLog()) {
-    if (line.rfind("sound.", 0) == 0) calls.push_back(line.substr(6));
-    if (line.rfind("room.", 0) == 0) calls.push_back(line.substr(5));
-  }
-  return calls;
-}
+using support::RecordedCalls;
 
 // The recorded calls whose names start with one of `prefixes`, in order.
 inline std::vector<std::string> CallsOf(std::initializer_list<std::string> prefixes) {
