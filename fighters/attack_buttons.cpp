@@ -12,7 +12,7 @@ int32_t g_ComboLatch = 0;
 namespace {
 
 constexpr uint32_t kBothButtonsMask = 0x7CF;  // every input bit but the two attack buttons
-constexpr int kChurgeSound = 4;
+constexpr int kChurgeSound = kSoundCharge;
 constexpr int kChargeThreshold = 20;
 
 // When the latch of a chain row is cleared once its window is reached.

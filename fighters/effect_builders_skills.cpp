@@ -110,8 +110,8 @@ bool BuildMagicShotEffect(int n) {
     const int skill = g_ItemData.selectedSkill;
     texture = SkillTexture(skill);
     vertices = skill == 4 ? SquareVerts15 : SquareVerts07;
-    if (skill == 0 || skill == 1) PlaySoundEffect(6);
-    if (skill == 2) PlaySoundEffect(7);
+    if (skill == 0 || skill == 1) PlaySoundEffect(kSoundFire);
+    if (skill == 2) PlaySoundEffect(kSoundThunder);
   } else {
     const int kind = n > 0 && n < 4 ? g_Characters[n].kind : 0;
     if (kind == 3) texture = kTexFire2;

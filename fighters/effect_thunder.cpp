@@ -13,7 +13,7 @@ namespace {
 
 using host::scene::Vec3;
 
-constexpr int kThunderSound = 7;
+constexpr int kThunderSound = kSoundThunder;
 constexpr int kThunderElement = 2;
 constexpr int kBoltVertices = 22;
 

@@ -21,10 +21,10 @@ int32_t g_DownTimer[4] = {0, 0, 0, 0};
 
 namespace {
 
-constexpr int kDownSound = 3;
-constexpr int kHealSound = 15;
-constexpr int kStepSound = 16;
-constexpr int kStep2Sound = 17;
+constexpr int kDownSound = kSoundDown;
+constexpr int kHealSound = kSoundHeal;
+constexpr int kStepSound = kSoundStep;
+constexpr int kStep2Sound = kSoundStep2;
 constexpr int kReviveItem = 8;
 constexpr int32_t kGuardAfterReaction = 90;
 
@@ -79,7 +79,7 @@ void EndDefeat(Character* f) {
       return;
     }
   }
-  PlayMusicTransition(2, 60000);
+  PlayMusicTransition(kMusicGameOver, 60000);
   g_PlayState = 2;
 }
 

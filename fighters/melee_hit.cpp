@@ -23,7 +23,7 @@ namespace {
 using host::scene::Frame;
 using host::scene::Vec3;
 
-constexpr int kHitSound = 1;
+constexpr int kHitSound = kSoundRAttack;
 constexpr int32_t kComboHitCap = 49;  // a 51st hit on a reacting victim is refused
 constexpr int32_t kComboDamageCap = 999;
 

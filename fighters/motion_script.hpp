@@ -8,6 +8,7 @@
 
 #include "fighters/attack_buttons.hpp"
 #include "fighters/character.hpp"
+#include "platform/sound.hpp"
 
 // The open end of a window that runs on for as long as the script does.
 inline constexpr float kOpen = std::numeric_limits<float>::infinity();
@@ -21,7 +22,7 @@ struct Span {
 inline constexpr Span kNever{};
 
 // The sound the heroine's blows make while they swing.
-inline constexpr int kSwingSound = 2;
+inline constexpr int kSwingSound = kSoundSwing;
 
 // Shows the model at the `t` left by the previous tick, so the pose lags the logic by one tick.
 inline void Pose(Character* fighter) { fighter->animSet.setTime(fighter->t); }

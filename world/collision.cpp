@@ -41,7 +41,7 @@ constexpr float kFloorSearchStart = 10000.0f;
 constexpr float kGravityStep = 0.04f;
 constexpr float kHardLandingSpeed = -2.0f;
 constexpr int kAirborneState = 8;
-constexpr int kLandingSound = 3;
+constexpr int kLandingSound = kSoundDown;
 
 float Clamp(float v) { return v < -kRoomHalfWidth ? -kRoomHalfWidth : (v > kRoomHalfWidth ? kRoomHalfWidth : v); }
 

@@ -1,11 +1,9 @@
 #include "world/game_files.hpp"
 
 #include "host/system/file.hpp"
-#include "host/system/message_box.hpp"
+#include "platform/failure_box.hpp"
 
 namespace {
-
-void Report(const char* text) { host::messageBox(text, "", host::BoxStyle::Topmost); }
 
 // Reads until n bytes arrived or the file ends; empty on an I/O error.
 std::optional<size_t> ReadUpTo(host::File& file, unsigned char* buffer, size_t n) {
@@ -41,5 +39,5 @@ bool WriteAtStart(const char* path, const void* data, size_t n) {
   return true;
 }
 
-void ReportReadFailure() { Report("読み込み失敗"); }
-void ReportWriteFailure() { Report("書き込み失敗"); }
+void ReportReadFailure() { ShowFailure("読み込み失敗"); }
+void ReportWriteFailure() { ShowFailure("書き込み失敗"); }

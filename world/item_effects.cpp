@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kHealSound = 15;
-constexpr int kSaveSound = 9;
+constexpr int kHealSound = kSoundHeal;
+constexpr int kSaveSound = kSoundCursor;
 
 void Heal(int32_t amount) {
   Character& hero = g_Characters[0];

@@ -18,7 +18,7 @@ using host::scene::MeshBuilder;
 
 constexpr int kSkillPickup = 2;
 constexpr int kItemPickup = 3;
-constexpr int kCollectSound = 13;
+constexpr int kCollectSound = kSoundItem;
 constexpr int kCollectTicks = 100;
 constexpr float kReach = 1.0f;
 constexpr float kRisePerTick = 0.03f;

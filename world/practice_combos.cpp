@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kComboFiles[3] = {"combo/combo1.dat", "combo/combo2.dat", "combo/combo3.dat"};
 constexpr uint32_t kRecordedBits = 0x3F;  // directions, X and Z
 constexpr uint32_t kAttackKeys = 0x30;
-constexpr int kSelectSound = 10;
+constexpr int kSelectSound = kSoundSelect;
 constexpr int kQuietTicks = 120;
 constexpr int kLastWord = kComboWords - 1;
 

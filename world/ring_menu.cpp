@@ -30,7 +30,7 @@ using host::scene::Frame;
 using host::scene::Vec3;
 
 constexpr int kSkillRing = 1, kItemRing = 2;
-constexpr int kTurnSound = 5, kChooseSound = 9;
+constexpr int kTurnSound = kSoundSwing2, kChooseSound = kSoundCursor;
 constexpr Vec3 kUp{0, 1, 0};
 constexpr float kPi = 3.14159265358979f;
 
