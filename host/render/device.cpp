@@ -189,7 +189,7 @@ Status Direct3D::enumDevices(DeviceEnumCallback callback, void* context) const {
 
 Device3D Direct3D::createDevice(const DeviceId& id, Surface backBuffer) const {
   if (!direct3Ds().get(h_)) return {};
-  const auto px = detail::rawPixels(backBuffer);
+  const auto px = detail::shapeOf(backBuffer);
   if (!px || px->kind != SurfaceKind::BackBuffer) return {};
   const char* injection = "render.device.rgb";
   switch (id.kind) {
@@ -245,7 +245,7 @@ uint32_t Material::handleOn(const Device3D& device) const {
 }
 
 Texture3D textureOf(Surface surface) {
-  const auto px = detail::rawPixels(surface);
+  const auto px = detail::shapeOf(surface);
   if (!px || px->kind != SurfaceKind::Texture || detail::shouldFail("render.texture")) return {};
   auto t = std::make_unique<TextureObj>();
   t->surface = addRef(surface);
@@ -327,7 +327,7 @@ Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
   if (!d) return Status::InvalidObject;
   if (count < 3 || !vertices) return Status::Ok;
   record(test::DrawRecord::StripTL, count, *d);
-  const auto px = detail::rawPixels(d->backBuffer);
+  const auto px = detail::shapeOf(d->backBuffer);
   const int w = px ? px->width : 0, h = px ? px->height : 0;
   for (int i = 0; i < count; ++i) extend(*d, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
   gl::drawStripTL(setupOf(h_, *d), vertices, count);

@@ -1,5 +1,6 @@
 #include "tools/replay/transcript.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -7,10 +8,14 @@ namespace replay {
 namespace {
 
 // Shortest text of 6 to 9 significant digits ("%g" style) that reads back as the same float.
+// No text with fewer digits than the float's shortest round-trip form reads back, so the search
+// starts there.
 std::string number(float v) {
   char buf[32];
-  char* end = buf;
-  for (int precision = 6; precision <= 9; ++precision) {
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = buf; c < end && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
+  for (int precision = std::clamp(digits, 6, 9); precision <= 9; ++precision) {
     end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, precision).ptr;
     float back = 0;
     const auto read = std::from_chars(buf, end, back);
