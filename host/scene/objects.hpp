@@ -123,7 +123,11 @@ struct Pools {
   void clearAll();
 };
 
-Pools& pools();
+// Defined here so that every handle lookup inlines it.
+inline Pools& pools() {
+  static Pools p;
+  return p;
+}
 
 template <class Tag>
 auto& pool();
