@@ -123,9 +123,12 @@ TEST_F(ViewportTest, ARenderAgainDrawsOnlyTheSceneAsItIsNow) {
   auto draws = [&] {
     std::vector<std::string> order;
     for (const auto& d : test::recordedDraws()) {
-      std::string text = d.frameId == far.handle.id ? "far" : "near";
-      text += d.transparent ? " face" : " opaque";
-      for (uint32_t f : d.faces) text += " " + std::to_string(f);
+      const std::string where = d.frameId == far.handle.id ? "far" : "near";
+      std::string text = where + (d.transparent ? " face" : " opaque");
+      for (uint32_t f : d.faces) {
+        text += ' ';
+        text += std::to_string(f);
+      }
       order.push_back(text);
     }
     return order;
