@@ -96,16 +96,15 @@ void extend(DeviceObj& d, float x, float y, float z, int left, int top, int righ
   d.clip.maxZ = std::max(d.clip.maxZ, z);
 }
 
+// The scene's objects are read in place: a draw takes no references and looks each up once.
 std::optional<Projection> projectionOf(const DeviceObj& d) {
-  scene::Viewport v = d.viewport.viewport();
-  if (!v) return std::nullopt;
-  scene::Frame camera = v.camera();
-  auto cameraWorld = camera.world();
-  scene::release(camera);
-  std::optional<scene::Mat4> view = cameraWorld ? scene::inverse(*cameraWorld) : std::nullopt;
-  Projection p{v.x(), v.y(), v.width(), v.height(), v.field(), v.front(), v.back(), {}};
-  scene::release(v);
+  const scene::detail::Viewport3DObj* view3d = scene::detail::get(d.viewport.handle);
+  const scene::detail::ViewportObj* v = view3d ? scene::detail::get(view3d->viewport) : nullptr;
+  const scene::detail::FrameObj* camera = v ? scene::detail::get(v->camera) : nullptr;
+  if (!camera) return std::nullopt;
+  std::optional<scene::Mat4> view = scene::inverse(scene::detail::worldOf(*camera));
   if (!view) return std::nullopt;
+  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, {}};
   p.worldView = currentWorld() * *view;
   return p;
 }
