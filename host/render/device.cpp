@@ -287,9 +287,9 @@ Status Device3D::endScene() const { return devices().get(h_) ? Status::Ok : Stat
 Status Device3D::setCurrentViewport(const scene::Viewport3D& viewport) const {
   DeviceObj* d = devices().get(h_);
   if (!d) return Status::InvalidObject;
-  scene::Viewport v = viewport.viewport();
-  if (!v) return Status::InvalidObject;
-  scene::release(v);
+  const scene::detail::Viewport3DObj* view3d = scene::detail::get(viewport.handle);
+  if (!view3d || !scene::detail::get(view3d->viewport)) return Status::InvalidObject;
+  if (d->viewport.handle == viewport.handle) return Status::Ok;  // already the current one
   scene::Viewport3D keep = scene::addRef(viewport);
   scene::release(d->viewport);
   d->viewport = keep;
