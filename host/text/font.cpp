@@ -18,7 +18,6 @@ namespace {
 
 struct FaceState {
   bool tried = false;
-  bool fontconfigUp = false;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::string file;
@@ -27,7 +26,7 @@ struct FaceState {
   ~FaceState() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
-    if (fontconfigUp) FcFini();
+    if (tried) FcFini();
   }
 };
 
@@ -73,25 +72,18 @@ bool matchFile(const char* patternText, bool requireMono, std::string& file, int
   return found;
 }
 
-// Where fonts-ipafont-gothic installs IPAGothic: tried before fontconfig, whose start-up reads
-// its whole configuration and cache (a good part of the time before the first frame).
-constexpr const char* kIpaGothicFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-
 // IPAGothic first; otherwise any monospace face covering Japanese. The loaded face's family is
 // checked, since a stale cache or an alternatives link can name a different font.
 void loadFace() {
   FaceState& s = faceState();
   if (s.tried) return;
   s.tried = true;
-  if (FT_Init_FreeType(&s.library) != 0) return;
-  const std::pair<const char*, bool> queries[] = {{nullptr, false}, {"IPAGothic", false}, {":lang=ja:spacing=mono", true}};
+  if (!FcInit() || FT_Init_FreeType(&s.library) != 0) return;
+  const std::pair<const char*, bool> queries[] = {{"IPAGothic", false}, {":lang=ja:spacing=mono", true}};
   for (auto [query, mono] : queries) {
-    std::string file = kIpaGothicFile;
+    std::string file;
     int index = 0;
-    if (query) {
-      if (!s.fontconfigUp && !(s.fontconfigUp = FcInit())) return;
-      if (!matchFile(query, mono, file, index)) continue;
-    }
+    if (!matchFile(query, mono, file, index)) continue;
     FT_Face face = nullptr;
     if (FT_New_Face(s.library, file.c_str(), index, &face) != 0) continue;
     const bool wanted = !mono ? face->family_name && std::strcmp(face->family_name, "IPAGothic") == 0 : true;
