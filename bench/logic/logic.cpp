@@ -4,7 +4,8 @@
 // fight goes on. Prints ticks per second beside the target and real time (60 ticks a second).
 //   bench_logic --data DIR [--input FILE] [--ticks N]
 // Without --input it uses its own script: a new game (skipping the opening event), then walks
-// and attacks until a room with three enemies is reached.
+// and attacks until a room with three enemies is reached. Afterwards it counts the heap
+// allocations of further ticks and of whole frames (tick plus composed frame) in steady state.
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,25 @@
 #include "platform/win_main.hpp"
 #include "tools/replay/input_file.hpp"
 #include "world/game_scene.hpp"
+#include "world/hud_quads.hpp"
+
+namespace {
+
+long g_Allocations = 0;  // operator new calls so far
+
+}  // namespace
+
+// Every heap allocation of C++ code in this program is counted.
+void* operator new(std::size_t size) {
+  ++g_Allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,6 +75,20 @@ void OnTick() {
   std::printf("game tick alone, fight room with %d enemies: %.0f ticks/s wall (%d ticks in %.3f s; %.0f ticks per CPU second)\n",
               ActiveEnemies(), rate, g_Ticks, s, cpu > 0 ? g_Ticks / cpu : 0.0);
   std::printf("  target %.0f ticks/s: ratio %.2f; real time 60 ticks/s: %.0fx\n", kTarget, rate / kTarget, rate / 60);
+  // Steady state after a warm-up: allocations of the tick alone, then of tick plus frame.
+  constexpr int kCounted = 1000;
+  auto count = [&](bool frames) {
+    for (int i = 0; i < 2 * kCounted; ++i) {
+      hero.hp = hero.maxHp;
+      TickGame();
+      if (frames) RenderGameFrame();
+      if (i == kCounted - 1) g_Allocations = 0;
+    }
+    return static_cast<double>(g_Allocations) / kCounted;
+  };
+  const double perTick = count(false), perFrame = count(true);
+  std::printf("  heap allocations in steady state: %.2f per tick, %.2f per tick and composed frame (target 0 for the frame)\n",
+              perTick, perFrame);
   std::fflush(stdout);
   host::postQuit(0);
 }

@@ -122,6 +122,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_startup --data DIR [--runs N]   (with an X display)\n");
     return 2;
   }
+  // Without a sound device the game stops at its audio failure box; the figure is about the
+  // rest, so a run without a choice of its own gets SDL's silent driver.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::vector<double> game, minimal;
   for (int r = 0; r < runs; ++r) {
     const double g = TimeChild({argv[0], "--child-game", data});

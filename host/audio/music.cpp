@@ -71,7 +71,7 @@ Status addDefaultPort(Performance performance) {
   if (!p->engine) return Status::Failed;
   if (detail::shouldFail("music.port")) return Status::Failed;
   if (p->unit) return Status::Ok;
-  auto port = audio::SynthPort::create(!headless() || audio::realSynthWhenHeadless(), headless());
+  auto port = audio::SynthPort::take(!headless() || audio::realSynthWhenHeadless(), headless());
   if (!port) return Status::Failed;
   auto unit = std::make_shared<audio::MusicUnit>();
   unit->port = std::move(port);

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 #include "host/audio/song.hpp"
+#include "host/system/backend.hpp"
 
 namespace host::audio {
 
@@ -22,7 +25,31 @@ namespace {
 
 void quietLog(int, const char*, void*) {}
 
+// Loading the sound font takes a good part of the time before the first frame: the real game
+// starts it at once beside the window and GL context; the music port takes the result.
+std::future<std::unique_ptr<SynthPort>>& prepared() {
+  static std::future<std::unique_ptr<SynthPort>> port;
+  return port;
+}
+
+const struct Prepare {
+  Prepare() {
+    host::detail::onRealStart([] {
+      try {
+        prepared() = std::async(std::launch::async, [] { return SynthPort::create(true, false); });
+      } catch (const std::system_error&) {
+        // No thread: the port is made when asked for.
+      }
+    });
+  }
+} prepare;
+
 }  // namespace
+
+std::unique_ptr<SynthPort> SynthPort::take(bool withSynth, bool record) {
+  if (withSynth && !record && prepared().valid()) return prepared().get();
+  return create(withSynth, record);
+}
 
 std::unique_ptr<SynthPort> SynthPort::create(bool withSynth, bool record) {
   std::unique_ptr<SynthPort> port(new SynthPort);

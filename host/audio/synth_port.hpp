@@ -22,6 +22,9 @@ class SynthPort : public Port {
   // withSynth: load FluidSynth and the sound font (null when that fails); record: keep every
   // event for tests.
   static std::unique_ptr<SynthPort> create(bool withSynth, bool record);
+  // The same, taking the port the real backend's start began to make on another thread when it
+  // is the one asked for (with the synthesizer, not recording).
+  static std::unique_ptr<SynthPort> take(bool withSynth, bool record);
   ~SynthPort() override;
 
   void event(uint64_t frame, uint8_t status, uint8_t data1, uint8_t data2) override;

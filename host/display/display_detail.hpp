@@ -25,7 +25,7 @@ struct SurfaceAccess {
 // context open, Z-buffer, dead handle); runs the CPU-access hook first. endCpuWork counts the
 // surface as changed (inside `changed` when given, else all of it) and presents it when it is
 // the primary.
-std::optional<SurfaceAccess> beginCpuWork(Surface s);
+bool beginCpuWork(Surface s);
 void endCpuWork(Surface s, std::optional<Rect> changed = std::nullopt);
 
 // Run before every CPU access of a surface's pixels (lock, blit source or destination, fill,
@@ -45,6 +45,13 @@ std::optional<uint16_t> uniformColour(Surface s);
 
 // Direct pixel access for the 3D side (upload, read-back): no hook, no lock, no version change.
 std::optional<SurfaceAccess> rawPixels(Surface s);
+// The same where only rows [top, bottom) are read or partly written (a pending whole fill is
+// written into those rows only).
+std::optional<SurfaceAccess> rawRows(Surface s, int top, int bottom);
+// The same for a caller that writes every pixel next without reading any (a read-back).
+std::optional<SurfaceAccess> pixelsToOverwrite(Surface s);
+// Size, pitch, layout and kind only; `pixels` is null.
+std::optional<SurfaceAccess> shapeOf(Surface s);
 
 // The Z-buffer attached to a back buffer (no new reference); null when none.
 Surface attachedZBuffer(Surface s);

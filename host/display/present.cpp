@@ -48,6 +48,7 @@ void takeLast() {
   if (!o) return;
   s.pending = nullptr;
   settle(o, false);
+  o->writeWaiting();
   s.last.width = o->width;
   s.last.height = o->height;
   s.last.layout = o->layout;

@@ -1,5 +1,6 @@
 // Surfaces: creation in the display format, lock, blit (copy, stretch, colour key), fill.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -58,7 +59,40 @@ void SurfaceObj::noteChange(const Rect& r) {
   ++cpuVersion;
 }
 
+void SurfaceObj::writeWaiting(int top, int bottom) {
+  if (!waitingCount) return;
+  for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+    if (!waitingRows[y]) continue;
+    std::fill_n(&pixels[static_cast<size_t>(y) * pitchPixels], width, waitingColour);
+    waitingRows[y] = 0;
+    --waitingCount;
+  }
+}
+
+void SurfaceObj::dropWaiting(int top, int bottom) {
+  if (!waitingCount) return;
+  for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+    waitingCount -= waitingRows[y];
+    waitingRows[y] = 0;
+  }
+}
+
 namespace {
+
+// Swaps or copies the pixels of two surfaces of one size, with their waiting fills.
+void swapPixels(SurfaceObj& a, SurfaceObj& b) {
+  std::swap(a.pixels, b.pixels);
+  std::swap(a.waitingRows, b.waitingRows);
+  std::swap(a.waitingCount, b.waitingCount);
+  std::swap(a.waitingColour, b.waitingColour);
+}
+
+void copyPixels(SurfaceObj& to, const SurfaceObj& from) {
+  to.pixels = from.pixels;
+  to.waitingRows = from.waitingRows;
+  to.waitingCount = from.waitingCount;
+  to.waitingColour = from.waitingColour;
+}
 
 // A whole, plain copy between two surfaces of one size (the back buffer onto the primary each
 // frame) is deferred: the destination's pixels are the source's until either is touched. When
@@ -80,9 +114,9 @@ void settle(SurfaceObj* o, bool overwritesAll) {
   DeferredCopy& c = deferred();
   if (!o || (o != c.to && o != c.from)) return;
   if (overwritesAll && o == c.from)
-    std::swap(c.to->pixels, c.from->pixels);
+    swapPixels(*c.to, *c.from);
   else if (!(overwritesAll && o == c.to))
-    c.to->pixels = c.from->pixels;
+    copyPixels(*c.to, *c.from);
   c = DeferredCopy{};
 }
 
@@ -180,6 +214,7 @@ std::optional<LockedPixels> Surface::lock() {
   beforeCpuAccess(*this);
   settle(o, false);
   beforePixelsChange(o);
+  o->writeWaiting();
   o->locked = true;
   return LockedPixels{o->pixels.data(), o->pitchPixels * 2};
 }
@@ -218,12 +253,14 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   settle(s, false);
   settle(d, whole && !keyed && s != d);
   if (whole && !keyed && s != d && d->pitchPixels == s->pitchPixels && sw == dw && sh == dh) {
+    d->dropWaiting(0, d->height);  // the pixels are the source's from now on, with its waiting fill
     deferred() = DeferredCopy{d, s};
     d->noteChange(*dr);
     presentIfPrimary(*this);
     return Status::Ok;
   }
 
+  s->writeWaiting();
   // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
   static std::vector<uint16_t> copy;  // kept between blits: no allocation once grown
   const uint16_t* from = s->pixels.data();
@@ -239,17 +276,13 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   }
   const uint16_t key = s->colorKey.value_or(0);
   // Destination pixel x takes source pixel x*sw/dw (rounded down). Unscaled spans are copied;
-  // scaled ones step the source column by the whole and fractional parts of sw/dw.
-  auto span = [&](const uint16_t* srow, uint16_t* drow, int x0, int x1) {
-    if (sw == dw) {
-      std::copy_n(srow + x0, x1 - x0, drow + x0);
-      return;
-    }
-    const int64_t start = static_cast<int64_t>(x0) * sw;
-    int sx = static_cast<int>(start / dw), part = static_cast<int>(start % dw);
+  // scaled ones look their source columns up in a table made once per blit.
+  static std::vector<int> columns;  // kept between blits: no allocation once grown
+  if (sw != dw) {
+    columns.resize(static_cast<size_t>(dw));
     const int stepWhole = sw / dw, stepPart = sw % dw;
-    for (int x = x0; x < x1; ++x) {
-      drow[x] = srow[sx];
+    for (int x = 0, sx = 0, part = 0; x < dw; ++x) {
+      columns[x] = sx;
       sx += stepWhole;
       part += stepPart;
       if (part >= dw) {
@@ -257,6 +290,13 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
         ++sx;
       }
     }
+  }
+  auto span = [&](const uint16_t* srow, uint16_t* drow, int x0, int x1) {
+    if (sw == dw) {
+      std::copy_n(srow + x0, x1 - x0, drow + x0);
+      return;
+    }
+    for (int x = x0; x < x1; ++x) drow[x] = srow[columns[x]];
   };
   // With the key, each source row is cut once into its runs of unkeyed pixels; a run [a, b)
   // covers the destination columns whose source lies in it: ceil(a*dw/sw) up to ceil(b*dw/sw).
@@ -296,6 +336,12 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
     uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
+    if (d->waitingCount) {
+      if (!keyed && dw == d->width)
+        d->dropWaiting(dr->top + y, dr->top + y + 1);
+      else
+        d->writeWaiting(dr->top + y, dr->top + y + 1);
+    }
     if (!keyed) {
       if (sy == previousSy)
         std::copy_n(drow - d->pitchPixels, dw, drow);  // a stretched row repeats the one above it
@@ -304,16 +350,19 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
       previousSy = sy;
       continue;
     }
-    if (sy != previousSy && cachedRuns) {
-      runs.clear();
+    if (sy == previousSy) {
+      // A stretched row repeats the one above it wherever this blit wrote that one.
+      for (const auto& [x0, x1] : runs) std::copy_n(drow - d->pitchPixels + x0, x1 - x0, drow + x0);
+      continue;
+    }
+    runs.clear();
+    if (cachedRuns) {
       for (uint32_t r = s->runsFrom[sy], end = s->runsFrom[sy + 1]; r < end; ++r)
         addRun(std::max(s->runs[r].first, sr->left) - sr->left, std::min(s->runs[r].second, sr->right) - sr->left);
-      previousSy = sy;
-    } else if (sy != previousSy) {
-      runs.clear();
+    } else {
       cutRuns(srow, sw, key, addRun);
-      previousSy = sy;
     }
+    previousSy = sy;
     for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
   d->noteChange(*dr);
@@ -330,11 +379,23 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
   if (!dr) return Status::InvalidArgument;
   beforeCpuAccess(*this);
   if (!presentsChanges(*this)) beforePixelsChange(d);
-  settle(d, dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height);
-  for (int y = dr->top; y < dr->bottom; ++y)
-    std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
+  const bool whole = dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height;
+  settle(d, whole);
+  if (whole) {
+    // Written row by row when first needed: the frame usually covers it or nobody reads it.
+    d->waitingRows.assign(static_cast<size_t>(d->height), 1);
+    d->waitingCount = d->height;
+    d->waitingColour = colour;
+  } else {
+    if (dr->width() == d->width)
+      d->dropWaiting(dr->top, dr->bottom);
+    else
+      d->writeWaiting(dr->top, dr->bottom);
+    for (int y = dr->top; y < dr->bottom; ++y)
+      std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
+  }
   d->noteChange(*dr);
-  if (dr->left == 0 && dr->top == 0 && dr->right == d->width && dr->bottom == d->height) {
+  if (whole) {
     d->uniform = true;
     d->uniformColour = colour;
   }
@@ -364,20 +425,38 @@ void release(Surface& s) {
 
 namespace detail {
 
-std::optional<SurfaceAccess> rawPixels(Surface s) {
+std::optional<SurfaceAccess> rawRows(Surface s, int top, int bottom) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
   settle(o, false);
+  o->writeWaiting(top, bottom);
   return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
 }
 
-std::optional<SurfaceAccess> beginCpuWork(Surface s) {
+std::optional<SurfaceAccess> rawPixels(Surface s) { return rawRows(s, 0, INT_MAX); }
+
+std::optional<SurfaceAccess> pixelsToOverwrite(Surface s) {
   SurfaceObj* o = surfaceObj(s);
-  if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return std::nullopt;
+  if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
+  settle(o, true);
+  o->dropWaiting(0, o->height);
+  return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
+}
+
+std::optional<SurfaceAccess> shapeOf(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
+  return SurfaceAccess{nullptr, o->pitchPixels, o->width, o->height, o->layout, o->kind};
+}
+
+bool beginCpuWork(Surface s) {
+  SurfaceObj* o = surfaceObj(s);
+  if (!o || o->kind == SurfaceKind::ZBuffer || busy(*o)) return false;
   beforeCpuAccess(s);
   beforePixelsChange(o);
+  settle(o, false);
   o->textOpen = true;
-  return rawPixels(s);
+  return true;
 }
 
 void endCpuWork(Surface s, std::optional<Rect> changed) {
@@ -440,6 +519,7 @@ Image pixels(Surface s) {
   SurfaceObj* o = surfaceObj(s);
   if (!o || o->kind == SurfaceKind::ZBuffer) return img;
   settle(o, false);
+  o->writeWaiting();
   img.width = o->width;
   img.height = o->height;
   img.layout = o->layout;

@@ -39,8 +39,19 @@ struct SurfaceObj {
   uint64_t runsVersion = 0;
   std::vector<uint32_t> runsFrom;  // height + 1 offsets into `runs`
   std::vector<std::pair<int, int>> runs;
+  // A whole-surface fill not written yet (the frame's clear, which the frame mostly covers or
+  // nobody reads before the next one): row y still has to take `waitingColour` while
+  // waitingRows[y] is set. It travels with the pixels when a deferred copy settles.
+  std::vector<uint8_t> waitingRows;
+  int waitingCount = 0;
+  uint16_t waitingColour = 0;
   // Counts a CPU change of the pixels inside `r`.
   void noteChange(const Rect& r);
+  // Writes the waiting fill into rows [top, bottom) (before they are read or partly written).
+  void writeWaiting(int top, int bottom);
+  void writeWaiting() { writeWaiting(0, height); }
+  // Rows [top, bottom) are about to be overwritten whole: their waiting fill is dropped.
+  void dropWaiting(int top, int bottom);
   ~SurfaceObj();
 };
 

@@ -96,16 +96,15 @@ void extend(DeviceObj& d, float x, float y, float z, int left, int top, int righ
   d.clip.maxZ = std::max(d.clip.maxZ, z);
 }
 
+// The scene's objects are read in place: a draw takes no references and looks each up once.
 std::optional<Projection> projectionOf(const DeviceObj& d) {
-  scene::Viewport v = d.viewport.viewport();
-  if (!v) return std::nullopt;
-  scene::Frame camera = v.camera();
-  auto cameraWorld = camera.world();
-  scene::release(camera);
-  std::optional<scene::Mat4> view = cameraWorld ? scene::inverse(*cameraWorld) : std::nullopt;
-  Projection p{v.x(), v.y(), v.width(), v.height(), v.field(), v.front(), v.back(), {}};
-  scene::release(v);
+  const scene::detail::Viewport3DObj* view3d = scene::detail::get(d.viewport.handle);
+  const scene::detail::ViewportObj* v = view3d ? scene::detail::get(view3d->viewport) : nullptr;
+  const scene::detail::FrameObj* camera = v ? scene::detail::get(v->camera) : nullptr;
+  if (!camera) return std::nullopt;
+  std::optional<scene::Mat4> view = scene::inverse(scene::detail::worldOf(*camera));
   if (!view) return std::nullopt;
+  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, {}};
   p.worldView = currentWorld() * *view;
   return p;
 }
@@ -189,7 +188,7 @@ Status Direct3D::enumDevices(DeviceEnumCallback callback, void* context) const {
 
 Device3D Direct3D::createDevice(const DeviceId& id, Surface backBuffer) const {
   if (!direct3Ds().get(h_)) return {};
-  const auto px = detail::rawPixels(backBuffer);
+  const auto px = detail::shapeOf(backBuffer);
   if (!px || px->kind != SurfaceKind::BackBuffer) return {};
   const char* injection = "render.device.rgb";
   switch (id.kind) {
@@ -245,7 +244,7 @@ uint32_t Material::handleOn(const Device3D& device) const {
 }
 
 Texture3D textureOf(Surface surface) {
-  const auto px = detail::rawPixels(surface);
+  const auto px = detail::shapeOf(surface);
   if (!px || px->kind != SurfaceKind::Texture || detail::shouldFail("render.texture")) return {};
   auto t = std::make_unique<TextureObj>();
   t->surface = addRef(surface);
@@ -288,9 +287,9 @@ Status Device3D::endScene() const { return devices().get(h_) ? Status::Ok : Stat
 Status Device3D::setCurrentViewport(const scene::Viewport3D& viewport) const {
   DeviceObj* d = devices().get(h_);
   if (!d) return Status::InvalidObject;
-  scene::Viewport v = viewport.viewport();
-  if (!v) return Status::InvalidObject;
-  scene::release(v);
+  const scene::detail::Viewport3DObj* view3d = scene::detail::get(viewport.handle);
+  if (!view3d || !scene::detail::get(view3d->viewport)) return Status::InvalidObject;
+  if (d->viewport.handle == viewport.handle) return Status::Ok;  // already the current one
   scene::Viewport3D keep = scene::addRef(viewport);
   scene::release(d->viewport);
   d->viewport = keep;
@@ -327,7 +326,7 @@ Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
   if (!d) return Status::InvalidObject;
   if (count < 3 || !vertices) return Status::Ok;
   record(test::DrawRecord::StripTL, count, *d);
-  const auto px = detail::rawPixels(d->backBuffer);
+  const auto px = detail::shapeOf(d->backBuffer);
   const int w = px ? px->width : 0, h = px ? px->height : 0;
   for (int i = 0; i < count; ++i) extend(*d, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
   gl::drawStripTL(setupOf(h_, *d), vertices, count);

@@ -228,7 +228,7 @@ const uint32_t* toRgba(const detail::SurfaceAccess& px, std::optional<uint16_t> 
 
 // Reads the target back into the CPU pixels.
 void readBack(Target& t) {
-  auto px = detail::rawPixels(t.surface);
+  auto px = detail::pixelsToOverwrite(t.surface);
   if (!px) return;
   Context& c = context();
   c.fbo().bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
@@ -248,7 +248,7 @@ void readBack(Target& t) {
 }
 
 void fillCpu(Target& t, uint32_t argb) {
-  auto px = detail::rawPixels(t.surface);
+  auto px = detail::pixelsToOverwrite(t.surface);
   if (!px) return;
   const uint16_t v = packPixel(px->layout, static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
                                static_cast<uint8_t>(argb));
@@ -278,7 +278,7 @@ void beforeCpu(Surface s) {
 }
 
 Target* targetOf(Surface s) {
-  auto px = detail::rawPixels(s);
+  auto px = detail::shapeOf(s);
   if (!px || px->kind != SurfaceKind::BackBuffer) return nullptr;
   Context& c = context();
   auto it = c.targets.find(keyOf(s));
@@ -314,10 +314,10 @@ Target* targetOf(Surface s) {
 // Brings the CPU pixels' changes since the last sync into the target: a whole-surface fill
 // becomes a clear, other changes go up as the one rectangle that holds them all.
 void upload(Target& t) {
-  auto px = detail::rawPixels(t.surface);
-  if (!px) return;
+  const auto shape = detail::shapeOf(t.surface);
+  if (!shape) return;
   if (std::optional<uint16_t> colour = detail::uniformColour(t.surface)) {
-    const uint32_t c = widenTable(px->layout)[*colour];
+    const uint32_t c = widenTable(shape->layout)[*colour];
     glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return;
@@ -325,6 +325,8 @@ void upload(Target& t) {
   std::optional<Rect> area = detail::changesSince(t.surface, t.syncedVersion);
   if (area && (area->left >= area->right || area->top >= area->bottom)) return;
   const Rect r = area.value_or(Rect{0, 0, t.width, t.height});
+  auto px = detail::rawRows(t.surface, r.top, r.bottom);
+  if (!px) return;
   glBindTexture(GL_TEXTURE_2D, t.colour);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE,

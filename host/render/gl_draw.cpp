@@ -106,7 +106,7 @@ class SceneBackend : public scene::RenderBackend {
     flushBatch();
     DeviceObj* d = devices().get(info.device3D);
     if (!d) return Status::Ok;
-    const auto px = detail::rawPixels(d->backBuffer);
+    const auto px = detail::shapeOf(d->backBuffer);
     if (!px) return Status::Ok;
     if (info.x <= 0 && info.y <= 0 && info.x + info.width >= px->width && info.y + info.height >= px->height) {
       deferClear(d->backBuffer, argb);
@@ -290,7 +290,7 @@ void flushBatch() {
     return;
   }
   if (b.transformed) {
-    auto px = detail::rawPixels(b.setup.target);
+    auto px = detail::shapeOf(b.setup.target);
     if (!px) {
       b.vertices.clear();
       return;

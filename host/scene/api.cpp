@@ -5,11 +5,6 @@
 namespace host::scene {
 namespace detail {
 
-Pools& pools() {
-  static Pools p;
-  return p;
-}
-
 void Pools::clearAll() {
   resetting = true;
   viewport3ds.clear();

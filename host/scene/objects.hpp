@@ -87,6 +87,9 @@ struct ViewportObj {
   Handle<FrameTag> camera;   // counted
   int x = 0, y = 0, w = 0, h = 0;
   float field = 0.5f, front = 1.0f, back = 100.0f;
+  // The immediate-mode view last handed out (not counted): given again while it lives, so that
+  // asking for it every frame makes no new object.
+  Handle<Viewport3DTag> direct3D;
   ~ViewportObj();
 };
 
@@ -120,7 +123,11 @@ struct Pools {
   void clearAll();
 };
 
-Pools& pools();
+// Defined here so that every handle lookup inlines it.
+inline Pools& pools() {
+  static Pools p;
+  return p;
+}
 
 template <class Tag>
 auto& pool();

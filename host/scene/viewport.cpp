@@ -29,9 +29,20 @@ class NullBackend : public RenderBackend {
     ++clears;
     return Status::Ok;
   }
-  void beginRender(const ViewportInfo&, const SceneDevice&) override { draws.clear(); }
+  void beginRender(const ViewportInfo&, const SceneDevice&) override {
+    // The face lists are kept for the next render's records: a steady scene allocates nothing.
+    for (test::RecordedDraw& d : draws)
+      if (d.faces.capacity()) spare.push_back(std::move(d.faces));
+    draws.clear();
+  }
   void drawFaces(const DrawItem& item) override {
-    draws.push_back({item.kind, item.frame.id, item.faces, item.transparent, 0, 0});
+    std::vector<uint32_t> faces;
+    if (!spare.empty()) {
+      faces = std::move(spare.back());
+      spare.pop_back();
+    }
+    faces.assign(item.faces.begin(), item.faces.end());
+    draws.push_back({item.kind, item.frame.id, std::move(faces), item.transparent, 0, 0});
   }
   void beginUserVisual(const DrawItem& item) override {
     draws.push_back({item.kind, item.frame.id, {}, true, item.userVisual.id, 0});
@@ -39,6 +50,7 @@ class NullBackend : public RenderBackend {
   void endRender() override {}
 
   std::vector<test::RecordedDraw> draws;
+  std::vector<std::vector<uint32_t>> spare;
   int clears = 0;
 };
 
@@ -64,53 +76,74 @@ struct Pending {
   float depth;  // view-space z of the face centroid or the frame origin
 };
 
-// Depth-first: a frame's visuals in list order, then its children in list order.
+// Depth-first: a frame's visuals in list order, then its children in list order. The items
+// live on between renders (only the first `opaqueCount` and `sortedCount` are this render's),
+// so that a steady scene allocates nothing.
 struct Collected {
   std::vector<DrawItem> opaque;
   std::vector<Pending> sorted;
+  size_t opaqueCount = 0, sortedCount = 0;
+  std::vector<std::pair<float, uint32_t>> order, scratch;  // depth and index of each sorted item, far first
   // User visuals may release meshes during the render: their data stays until it ends.
   std::vector<std::shared_ptr<MeshData>> meshes;
+
+  DrawItem& nextOpaque() {
+    if (opaqueCount == opaque.size()) opaque.emplace_back();
+    return opaque[opaqueCount++];
+  }
+  Pending& nextSorted() {
+    if (sortedCount == sorted.size()) sorted.emplace_back();
+    return sorted[sortedCount++];
+  }
 };
+
+// A render's item of `kind` for frame `f` drawn with `world`, its faces cleared.
+DrawItem& reset(DrawItem& item, DrawItem::Kind kind, const FrameObj& f, const Mat4& world) {
+  item.kind = kind;
+  item.frame = f.self;
+  item.world = world;
+  item.mesh = nullptr;
+  item.faces.clear();
+  item.transparent = false;
+  item.userVisual = {};
+  return item;
+}
 
 void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Collected& out) {
   const Mat4 world = f.local * parentWorld;
   const Mat4 toView = world * view;
   for (const Visual& v : f.visuals) {
     if (v.kind == Visual::Kind::User) {
-      DrawItem item;
-      item.kind = DrawItem::Kind::UserVisual;
-      item.frame = f.self;
-      item.world = world;
-      item.userVisual = {v.id, v.gen};
-      out.sorted.push_back({std::move(item), toView.m[3][2]});
+      Pending& p = out.nextSorted();
+      reset(p.item, DrawItem::Kind::UserVisual, f, world).userVisual = {v.id, v.gen};
+      p.depth = toView.m[3][2];
       continue;
     }
     MeshBuilderObj* m = get(Handle<MeshBuilderTag>{v.id, v.gen});
     if (!m) continue;
     out.meshes.push_back(m->data);
     const MeshData& mesh = *m->data;
-    DrawItem solid;
-    solid.frame = f.self;
-    solid.world = world;
-    solid.mesh = &mesh;
+    DrawItem* solid = nullptr;
     for (uint32_t i = 0; i < mesh.faces.size(); ++i) {
       const FaceData& face = mesh.faces[i];
       if ((face.color >> 24) == 0xFF) {
-        solid.faces.push_back(i);
+        if (!solid) {
+          solid = &reset(out.nextOpaque(), DrawItem::Kind::Faces, f, world);
+          solid->mesh = &mesh;
+        }
+        solid->faces.push_back(i);
         continue;
       }
       Vec3 c{0, 0, 0};
       for (uint32_t idx : face.indices) c = c + mesh.positions[idx];
       if (!face.indices.empty()) c = c * (1.0f / static_cast<float>(face.indices.size()));
-      DrawItem item;
-      item.frame = f.self;
-      item.world = world;
+      Pending& p = out.nextSorted();
+      DrawItem& item = reset(p.item, DrawItem::Kind::Faces, f, world);
       item.mesh = &mesh;
-      item.faces = {i};
+      item.faces.push_back(i);
       item.transparent = true;
-      out.sorted.push_back({std::move(item), transformPoint(c, toView).z});
+      p.depth = transformPoint(c, toView).z;
     }
-    if (!solid.faces.empty()) out.opaque.push_back(std::move(solid));
   }
   for (auto c : f.children)
     if (FrameObj* child = get(c)) collect(*child, world, view, out);
@@ -235,18 +268,42 @@ Status Viewport::render(const Frame& root) const {
   if (!v || !r) return Status::InvalidObject;
   auto view = inverse(worldOf(*get(v->camera)));
   if (!view) return Status::Failed;
-  Collected c;
+  // One set of items kept for the outermost render; a render from inside a user visual makes its own.
+  static Collected kept;
+  static int depth = 0;
+  std::optional<Collected> own;
+  Collected& c = depth == 0 ? kept : own.emplace();
+  struct Nesting {
+    Collected& c;
+    explicit Nesting(Collected& c) : c(c) { ++depth; }
+    ~Nesting() {
+      --depth;
+      c.meshes.clear();
+    }
+  } nesting(c);
+  c.opaqueCount = c.sortedCount = 0;
   const Mat4 rootParent = r->parent ? worldOf(*get(r->parent)) : Mat4{};
   collect(*r, rootParent, *view, c);
-  std::stable_sort(c.sorted.begin(), c.sorted.end(),
-                   [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
+  // Far to near; equal depths keep their collection order (a merge sort into kept storage).
+  c.order.clear();
+  for (uint32_t i = 0; i < c.sortedCount; ++i) c.order.emplace_back(c.sorted[i].depth, i);
+  c.scratch.resize(c.order.size());
+  for (size_t width = 1, n = c.order.size(); width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      std::merge(c.order.begin() + lo, c.order.begin() + mid, c.order.begin() + mid, c.order.begin() + hi,
+                 c.scratch.begin() + lo, [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    c.order.swap(c.scratch);
+  }
 
   RenderState& rs = renderState();
   RenderBackend& backend = rs.current();
   const SceneDevice device = wrap<SceneDevice>(v->device);
   backend.beginRender(infoOf(*v, *view), device);
-  for (const DrawItem& item : c.opaque) backend.drawFaces(item);
-  for (const Pending& p : c.sorted) {
+  for (size_t i = 0; i < c.opaqueCount; ++i) backend.drawFaces(c.opaque[i]);
+  for (const auto& [unused, index] : c.order) {
+    const Pending& p = c.sorted[index];
     if (p.item.kind == DrawItem::Kind::Faces) {
       backend.drawFaces(p.item);
       continue;
@@ -273,10 +330,13 @@ Status Viewport::forceUpdate(int, int, int, int) const {
 }
 
 Viewport3D Viewport::direct3DViewport() const {
-  if (!get(handle) || shouldFail("scene.viewport.d3d")) return {};
+  ViewportObj* obj = get(handle);
+  if (!obj || shouldFail("scene.viewport.d3d")) return {};
+  if (get(obj->direct3D)) return wrap<Viewport3D>(addRefHandle(obj->direct3D));
   auto v = std::make_unique<Viewport3DObj>();
   v->viewport = addRefHandle(handle);
-  return wrap<Viewport3D>(pools().viewport3ds.create(std::move(v)));
+  obj->direct3D = pools().viewport3ds.create(std::move(v));
+  return wrap<Viewport3D>(obj->direct3D);
 }
 
 Viewport Viewport3D::viewport() const {

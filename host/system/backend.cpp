@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace host {
 namespace {
@@ -17,6 +18,11 @@ Choice& choice() {
   return c;
 }
 
+std::vector<std::function<void()>>& realStartHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
 }  // namespace
 
 Backend backendFromEnvironment() {
@@ -28,8 +34,12 @@ Status start(Backend backend, const StartOptions& options) {
   Choice& c = choice();
   if (c.started) return Status::AlreadyExists;
   c = Choice{true, backend, options};
+  if (backend == Backend::Real)
+    for (const auto& hook : realStartHooks()) hook();
   return Status::Ok;
 }
+
+void detail::onRealStart(std::function<void()> hook) { realStartHooks().push_back(std::move(hook)); }
 
 bool started() { return choice().started; }
 Backend backend() { return choice().backend; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "host/system/status.hpp"
 
@@ -29,6 +30,12 @@ bool started();
 Backend backend();
 bool headless();
 const StartOptions& startOptions();
+
+namespace detail {
+// Runs `hook` when the real backend starts: work of a later facility that can begin at once on
+// another thread (the music synthesizer while the window and GL context are made).
+void onRealStart(std::function<void()> hook);
+}  // namespace detail
 
 namespace test {
 // Lets a test process switch options between tests (the test main starts headless once).

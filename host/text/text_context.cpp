@@ -133,7 +133,7 @@ void TextContext::selectFont(Font font) {
 
 void TextContext::setColor(uint32_t colorRef) {
   colorRef_ = colorRef & 0xFFFFFF;
-  auto px = detail::rawPixels(surface_);
+  auto px = detail::shapeOf(surface_);
   ink_ = packPixel(px ? px->layout : displayLayout(), colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
 }
 
@@ -152,12 +152,23 @@ int TextContext::measure(const char* bytes, int length) const {
 }
 
 void TextContext::drawLine(int left, int top, std::string_view bytes, const Rect& clipIn) {
-  auto px = detail::rawPixels(surface_);
-  if (!px) return;
-  const Rect clip = intersect(clipIn, Rect{0, 0, px->width, px->height});
+  const auto shape = detail::shapeOf(surface_);
+  if (!shape) return;
+  const Rect clip = intersect(clipIn, Rect{0, 0, shape->width, shape->height});
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
   const int cell = cellHeight(), column = cell / 2;
   const auto chars = split(bytes);
+  const int baseline = top + cell - cell / 8;
+  // Only the rows the cells and glyphs reach are brought up to date before plotting.
+  int rowsTop = top, rowsBottom = top + cell;
+  for (const Char& c : chars) {
+    if (const internal::Glyph* g = c.code == kBlank ? nullptr : internal::glyph(cell, c.code)) {
+      rowsTop = std::min(rowsTop, baseline - g->top);
+      rowsBottom = std::max(rowsBottom, baseline - g->top + g->rows);
+    }
+  }
+  auto px = detail::rawRows(surface_, std::max(rowsTop, clip.top), std::min(rowsBottom, clip.bottom));
+  if (!px) return;
   auto plot = [&](int x, int y, uint16_t v) {
     if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) {
       px->pixels[static_cast<size_t>(y) * px->pitchPixels + x] = v;
@@ -175,7 +186,6 @@ void TextContext::drawLine(int left, int top, std::string_view bytes, const Rect
     for (int y = top; y < top + cell; ++y)
       for (int x = left; x < left + columns * column; ++x) plot(x, y, paper_);
   }
-  const int baseline = top + cell - cell / 8;
   int pen = left;
   for (const Char& c : chars) {
     const int advance = c.columns * column;

@@ -1,16 +1,30 @@
 #include "tools/replay/transcript.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace replay {
 namespace {
 
 // Shortest text of 6 to 9 significant digits ("%g" style) that reads back as the same float.
+// No text with fewer digits than the float's shortest round-trip form reads back, so the search
+// starts there. Where the float's neighbours lie at equal distances on both sides (any finite
+// value but zero and powers of two), the nearest text of that many digits is no farther from it
+// than the shortest form, so it reads back too and needs no check.
 std::string number(float v) {
   char buf[32];
-  char* end = buf;
-  for (int precision = 6; precision <= 9; ++precision) {
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = buf; c < end && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
+  const int first = std::clamp(digits, 6, 9);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  if ((bits & 0x7FFFFFu) != 0 && (bits & 0x7F800000u) != 0x7F800000u)
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, first).ptr);
+  for (int precision = first; precision <= 9; ++precision) {
     end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, precision).ptr;
     float back = 0;
     const auto read = std::from_chars(buf, end, back);

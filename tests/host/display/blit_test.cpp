@@ -263,6 +263,73 @@ TEST_P(Setup, AKeyedSourceBlittedAgainShowsItsLatestPixels) {
   }
 }
 
+// A whole fill reads back as its colour wherever it is read next, whatever partly covers it,
+// copies it away or replaces it.
+TEST_P(Setup, AWholeFillShowsWhereverItIsReadNext) {
+  struct Case {
+    const char* name;
+    std::function<void(Surface& s, Surface& other)> next;
+    std::vector<uint16_t> want;       // the filled surface afterwards, 4 x 3
+    std::vector<uint16_t> wantOther;  // the other surface afterwards (4 x 3), when checked
+  };
+  const Case cases[] = {
+      {"nothing", [](Surface&, Surface&) {}, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {}},
+      {"one pixel filled", [](Surface& s, Surface&) { s.fill(Rect{1, 1, 2, 2}, 5); },
+       {7, 7, 7, 7, 7, 5, 7, 7, 7, 7, 7, 7}, {}},
+      {"one whole row filled", [](Surface& s, Surface&) { s.fill(Rect{0, 2, 4, 3}, 5); },
+       {7, 7, 7, 7, 7, 7, 7, 7, 5, 5, 5, 5}, {}},
+      {"a keyed sprite stretched over part",
+       [](Surface& s, Surface& other) {
+         // The source row holds 1 and 2 (keyed): the left half of two rows takes 1.
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}, {1, 2, 3, 4, 101, 102, 103, 104, 201, 202, 203, 204}},
+      {"a whole row copied in",
+       [](Surface& s, Surface& other) { s.blit(Rect{0, 0, 4, 1}, other, Rect{0, 2, 4, 3}, 0); },
+       {201, 202, 203, 204, 7, 7, 7, 7, 7, 7, 7, 7}, {}},
+      {"a part copied out", [](Surface& s, Surface& other) { other.blit(Rect{1, 1, 3, 2}, s, Rect{2, 2, 4, 3}, 0); },
+       {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {1, 2, 3, 4, 101, 7, 7, 104, 201, 202, 203, 204}},
+      {"copied within itself", [](Surface& s, Surface&) { s.blit(Rect{0, 0, 2, 1}, s, Rect{2, 2, 4, 3}, 0); },
+       {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {}},
+      {"copied whole elsewhere, then filled again",
+       [](Surface& s, Surface& other) {
+         other.blit(std::nullopt, s, std::nullopt, 0);
+         s.fill(std::nullopt, 9);
+       },
+       {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+      {"copied whole elsewhere, which is then written",
+       [](Surface& s, Surface& other) {
+         other.blit(std::nullopt, s, std::nullopt, 0);
+         other.blit(Rect{3, 0, 4, 1}, other, Rect{0, 0, 1, 1}, 0);
+         other.fill(Rect{0, 0, 1, 1}, 5);
+       },
+       {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {5, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+      {"replaced by a whole copy", [](Surface& s, Surface& other) { s.blit(std::nullopt, other, std::nullopt, 0); },
+       {1, 2, 3, 4, 101, 102, 103, 104, 201, 202, 203, 204}, {}},
+      {"replaced by a stretched copy", [](Surface& s, Surface& other) { s.blit(std::nullopt, other, Rect{0, 0, 2, 1}, 0); },
+       {1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s = pattern(4, 3);
+    Surface other = pattern(4, 3);
+    ASSERT_EQ(s.fill(std::nullopt, 7), host::Status::Ok);
+    c.next(s, other);
+    EXPECT_EQ(host::test::pixels(s).pixels, c.want);
+    if (!c.wantOther.empty()) {
+      EXPECT_EQ(host::test::pixels(other).pixels, c.wantOther);
+    }
+    auto px = s.lock();
+    ASSERT_TRUE(px);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(px->pixels[y * px->pitchBytes / 2 + x], c.want[y * 4 + x]) << x << "," << y;
+    s.unlock();
+    host::release(s);
+    host::release(other);
+  }
+}
+
 TEST_P(Setup, FillAndRefusedRectangles) {
   Surface s = pattern(4, 3);
   ASSERT_EQ(s.fill(Rect{1, 1, 3, 3}, 0xABCD), host::Status::Ok);

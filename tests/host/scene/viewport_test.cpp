@@ -113,6 +113,57 @@ TEST_F(ViewportTest, OpaqueFirstThenTransparentAndUserVisualsBackToFront) {
   EXPECT_EQ(calls.log, (std::vector<std::string>{"see", "render"}));
 }
 
+// Each render draws the scene as it is then, however many items an earlier render had.
+TEST_F(ViewportTest, ARenderAgainDrawsOnlyTheSceneAsItIsNow) {
+  Frame near = child(root), far = child(root);
+  near.setPosition(root, 0, 0, 5);
+  far.setPosition(root, 0, 0, 20);
+  MeshBuilder mixed = mesh({{0xFF00FF00, 0}, {0x80FF0000, 10}, {0xFF0000FF, 1}, {0x80FF0000, -2}});
+  MeshBuilder small = mesh({{0x80FF0000, 0}});
+  auto draws = [&] {
+    std::vector<std::string> order;
+    for (const auto& d : test::recordedDraws()) {
+      const std::string where = d.frameId == far.handle.id ? "far" : "near";
+      std::string text = where + (d.transparent ? " face" : " opaque");
+      for (uint32_t f : d.faces) {
+        text += ' ';
+        text += std::to_string(f);
+      }
+      order.push_back(text);
+    }
+    return order;
+  };
+  ASSERT_EQ(near.addVisual(mixed), Status::Ok);
+  ASSERT_EQ(far.addVisual(mixed), Status::Ok);
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  // Opaque in traversal order, then faces far to near: 30, 18 (far), 15, 3 (near).
+  EXPECT_EQ(draws(), (std::vector<std::string>{"near opaque 0 2", "far opaque 0 2", "far face 1", "far face 3",
+                                               "near face 1", "near face 3"}));
+  ASSERT_EQ(far.deleteVisual(mixed), Status::Ok);
+  ASSERT_EQ(far.addVisual(small), Status::Ok);
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"near opaque 0 2", "far face 0", "near face 1", "near face 3"}));
+  ASSERT_EQ(near.deleteVisual(mixed), Status::Ok);
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"far face 0"}));
+}
+
+// The immediate-mode view asked for again while one lives is that one; after the last
+// release a new one is made.
+TEST_F(ViewportTest, TheImmediateModeViewIsSharedWhileItLives) {
+  Viewport3D a = viewport.direct3DViewport(), b = viewport.direct3DViewport();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a.handle, b.handle);
+  release(a);
+  EXPECT_EQ(b.viewport().front(), 1.0f);
+  release(b);
+  EXPECT_EQ(host::test::liveCount("scene.viewport3d"), 0);
+  Viewport3D c = viewport.direct3DViewport();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c.viewport().back(), 100.0f);
+  release(c);
+}
+
 TEST_F(ViewportTest, UserVisualsThatCannotSeeOrFailAreHandled) {
   VisualCalls calls;
   UserVisual uv = api.createUserVisual(recordVisual, &calls);
