@@ -38,14 +38,15 @@ constexpr KeyName kKeys[] = {{kInputUp, host::vk::Up, "UP"},       {kInputDown, 
 
 // The story's road, room by room: events 10, 2 and 3 on the first visits of rooms 4, 11 and 32,
 // the boss of room 32, door scene 0 (32 to 48) on the way to the moon key in 51, back by the moon
-// doors 47 to 46 to 43 (the reviving item in 46) to room 35 (event 5) and the sun key; the sun
-// doors 33 to 22 (with the reviving item of room 20 on the way) and 13 to 14, rooms 17 and 19
-// (which open room 14's door to 15), and room 15 through door scene 4 for events 6 and 9. Door
-// scene 1 (54 to 45, one way behind the sun door 53 to 54) is left out: the fights of rooms 52 to
-// 54 cost more hit points than the road's healing items give back.
+// doors 47 to 46 to 43 (the reviving item in 46) to room 35 (event 5) and the sun key; with it
+// through the sun door 35 to 45 and round by 44, 47 and 51 to the sun door 53 to 54 and door
+// scene 1 (54 to 45, one way), back into 35; the sun doors 33 to 22 (with the reviving item of
+// room 20 on the way) and 13 to 14, rooms 17 and 19 (which open room 14's door to 15), and room
+// 15 through door scene 4 for events 6 and 9.
 constexpr int kStoryRoute[] = {2,  3,  4,  5,  6,  7,  12, 11, 10, 25, 22, 28, 27, 29, 30, 31, 32, 48, 49, 50,
-                               51, 50, 49, 48, 47, 46, 43, 44, 34, 35, 34, 33, 22, 21, 20, 21, 24, 9,  12, 13,
-                               14, 16, 17, 16, 14, 18, 19, 18, 14, 15};
+                               51, 50, 49, 48, 47, 46, 43, 44, 34, 35, 45, 44, 47, 48, 49, 50, 51, 52, 53, 54,
+                               45, 35, 34, 33, 22, 21, 20, 21, 24, 9,  12, 13, 14, 16, 17, 16, 14, 18, 19, 18,
+                               14, 15};
 
 // Items worth a detour: the keys the road needs, the two healing items (used from the ring when
 // she is low) and the one that revives her.

@@ -149,13 +149,14 @@ TEST(ReplayPlay, TheStoryFromTheTitleToTheClearResults) {
   // only way on from room 2, room 32's boss holds her until event 4, the moon key's room 51 lies
   // beyond 32 (door scene 0, 32 to 48), and room 15 (door scene 4, event 6) lies behind the sun
   // door 13 to 14, whose key lies in room 35 (event 5). The moon doors are the road's way to 35.
-  // Door scene 1 is not on the road (docs/replay.md).
+  // Door scene 1 (54 to 45) lies behind the sun door 53 to 54, so it comes after the sun key.
   std::string summary;
   CheckPlay({"story",
              0,
              "story_progress.dat",
              {"event 0", "event 1", "room 2", "event 10", "event 2", "event 3", "boss felled: kind 7 in room 32",
-              "event 4", "door 0", "room 51", "door 3", "event 5", "door 2", "room 14", "door 4", "event 6",
+              "event 4", "door 0", "room 51", "door 3", "event 5", "door 2", "room 53", "room 54",
+              "door 2", "room 45", "door 1", "room 14", "door 4", "event 6",
               "boss felled: kind 7 in room 15", "event 9", "scene 4", "scene 5", "scene 0"}},
             &summary);
   if (HasFatalFailure() || IsSkipped()) return;
