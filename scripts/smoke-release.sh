@@ -72,7 +72,8 @@ updater_demo() {
 
 # The stored whole plays (tests/data/replay/*.input: the story from the title to the clear results,
 # practice with a recorded combo, a game over and a second game) replayed by the Release build in
-# fresh data trees, each summary compared with its golden file. None may be skipped.
+# fresh data trees, each summary compared with its golden file; practice and the game over also
+# with rendered frames, whose transcripts must be the plain runs'. None may be skipped.
 replay_stored_plays() {
   local code=0
   ctest --test-dir "$bin" -R '^ReplayPlay\.' --output-on-failure --parallel "${VELK_JOBS:-2}" --timeout 900 \
@@ -80,7 +81,7 @@ replay_stored_plays() {
   cat "$work/plays.log"
   if [ "$code" -ne 0 ]; then
     echo "--- a stored play does not replay as stored:"
-    grep -E 'Failure|summaries part|^(this run|stored):|^  [ >] [0-9]+: |differs from|behaviour changed|no "|FAILED' \
+    grep -E 'Failure|(summaries|transcripts) part|^(this run|stored|rendered|plain):|^  [ >] [0-9]+: |differs from|behaviour changed|no "|FAILED' \
       "$work/plays.log"
     return 1
   fi

@@ -32,6 +32,16 @@ bool Updating() {
   return update && std::string(update) == "1";
 }
 
+// Under the sanitizers the long plays run only when VELK_LONG_PLAYS=1 asks for them.
+bool LongPlaysLeftOut() {
+#ifdef REPLAY_SANITIZED
+  const char* longPlays = std::getenv("VELK_LONG_PLAYS");
+  return !longPlays || std::string(longPlays) != "1";
+#else
+  return false;
+#endif
+}
+
 struct Play {
   const char* plan;          // the autopilot's plan
   int difficulty;            // the option difficulty
@@ -49,12 +59,18 @@ void MakeDataTree(const support::TempDir& dir, const std::string& name, const Pl
                                                 std::filesystem::copy_options::overwrite_existing);
 }
 
-// Replays in a fresh tree; returns the exit code and leaves the summary in dir/<name>.summary.
-int Replay(const support::TempDir& dir, const std::string& name, const Play& play, std::vector<std::string> args) {
+// Replays in a fresh tree (the run saves into it); returns the exit code and leaves the summary in
+// dir/<name>.summary and, when asked for, the transcript in dir/<name>.jsonl and what it wrote on
+// standard error in dir/<name>.errors.
+int Replay(const support::TempDir& dir, const std::string& name, const Play& play, std::vector<std::string> args,
+           bool transcript = false) {
   MakeDataTree(dir, name, play);
-  args.insert(args.begin(), {"--data", dir.path() + "/" + name, "--seed", "1", "--quiet", "--ms", "5000000",
-                             "--summary", dir.path() + "/" + name + ".summary"});
-  return support::RunProgram(REPLAY_PROGRAM, args, {"XDG_RUNTIME_DIR=" + dir.path()}, {"HOST_"});
+  args.insert(args.begin(), {"--data", dir.path() + "/" + name, "--seed", "1", "--ms", "5000000", "--summary",
+                             dir.path() + "/" + name + ".summary"});
+  if (!transcript) args.push_back("--quiet");
+  return support::RunProgram(REPLAY_PROGRAM, args, {"XDG_RUNTIME_DIR=" + dir.path()}, {"HOST_"},
+                             transcript ? dir.path() + "/" + name + ".jsonl" : "",
+                             transcript ? dir.path() + "/" + name + ".errors" : "");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -64,18 +80,24 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Where two summaries part: the first differing line with a few lines of each around it, so a
-// failure names the change instead of printing both summaries whole. Empty when they are equal.
-std::string FirstDifference(const std::string& actual, const std::string& expected) {
+// Where two summaries (or transcripts) part: the first differing line with a few lines of each
+// around it, so a failure names the change instead of printing both whole. Empty when they are
+// equal. `names` say what the texts are and which runs they come from.
+struct Compared {
+  const char* texts = "summaries";
+  const char* actual = "this run";
+  const char* expected = "stored";
+};
+std::string FirstDifference(const std::string& actual, const std::string& expected, const Compared& names = {}) {
   if (actual == expected) return {};
   const std::vector<std::string> a = Lines(actual), e = Lines(expected);
   size_t at = 0;
   while (at < a.size() && at < e.size() && a[at] == e[at]) ++at;
   std::ostringstream out;
-  out << "the summaries part at line " << at + 1 << " (this run " << a.size() << " lines, stored " << e.size()
-      << " lines)\n";
+  out << "the " << names.texts << " part at line " << at + 1 << " (" << names.actual << " " << a.size()
+      << " lines, " << names.expected << " " << e.size() << " lines)\n";
   const size_t from = at >= 3 ? at - 3 : 0;
-  for (const auto& [name, lines] : {std::pair{"this run", &a}, std::pair{"stored", &e}}) {
+  for (const auto& [name, lines] : {std::pair{names.actual, &a}, std::pair{names.expected, &e}}) {
     out << name << ":\n";
     for (size_t i = from; i < std::min(at + 4, lines->size()); ++i)
       out << (i == at ? "  > " : "    ") << i + 1 << ": " << (*lines)[i] << "\n";
@@ -121,6 +143,31 @@ void CheckPlay(const Play& play, std::string* out = nullptr) {
 #endif
 }
 
+// Replays the stored run of `play` plainly and with its frames rendered (offscreen GL), each in a
+// fresh tree, and expects the same transcript: what the game does (every tick's fighters, scene
+// calls, sounds, boxes) never depends on whether its frames are drawn, nor on how long they take.
+void CheckRenderedPlay(const Play& play) {
+#ifndef MAKE_DATA_TREE
+  GTEST_SKIP() << "needs the generated data tree";
+#else
+  const std::string plan = play.plan;
+  const std::string input = Golden(plan + ".input");
+  if (Updating()) GTEST_SKIP() << "the stored input is being rewritten";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no stored input " << input << " yet";
+  support::TempDir dir;
+  ASSERT_EQ(Replay(dir, "plain", play, {"--input", input}, true), 0);
+  // The plain run is the stored play, not a run cut short.
+  ASSERT_EQ(dir.read("plain.summary"), support::ReadFile(Golden(plan + ".summary")));
+  ASSERT_EQ(Replay(dir, "rendered", play, {"--input", input, "--render"}, true), 0);
+  // A renderer that could not start says so here (and the run would be the null renderer's).
+  EXPECT_EQ(dir.read("rendered.errors"), "");
+  const std::string difference =
+      FirstDifference(dir.read("rendered.jsonl"), dir.read("plain.jsonl"), {"transcripts", "rendered", "plain"});
+  EXPECT_TRUE(difference.empty()) << "the " << plan << " run plays differently when its frames are rendered: "
+                                  << difference;
+#endif
+}
+
 // The 32-bit little-endian word at byte `offset` of the item file in a summary's hex lines.
 int32_t ItemFileWord(const std::string& summary, size_t offset) {
   const size_t from = summary.find("file dat/itm.dat 112\n");
@@ -137,12 +184,9 @@ int32_t ItemFileWord(const std::string& summary, size_t offset) {
 }
 
 TEST(ReplayPlay, TheStoryFromTheTitleToTheClearResults) {
-#ifdef REPLAY_SANITIZED
   // About half an hour of play: minutes in a release build, far longer under the sanitizers.
-  const char* longPlays = std::getenv("VELK_LONG_PLAYS");
-  if (!longPlays || std::string(longPlays) != "1")
+  if (LongPlaysLeftOut())
     GTEST_SKIP() << "the story is replayed by the release build's tests (or set VELK_LONG_PLAYS=1)";
-#endif
   // Starts from a progress file of an earlier game: the story begins with five healing items. At
   // difficulty 0 the first defeat of the boss of room 15 leads to event 9 (events 7 and 8 come at
   // difficulty 1 and 2). The rooms and locks fix most of the order: room 4 (event 10) lies on the
@@ -180,18 +224,26 @@ TEST(ReplayPlay, TheStoryFromTheTitleToTheClearResults) {
   }
 }
 
-TEST(ReplayPlay, PracticeRecordsACombo_SavesIt_AndPlaysItBack) {
-  CheckPlay({"practice",
-             1,
-             nullptr,
-             {"scene 1", "combo recorder 1", "combo recorder 3", "combo recorder 0", "combo player 2",
-              "combo player 0", "scene 0", "file combo/combo1.dat 2420"}});
-}
+const Play kPractice{"practice",
+                     1,
+                     nullptr,
+                     {"scene 1", "combo recorder 1", "combo recorder 3", "combo recorder 0", "combo player 2",
+                      "combo player 0", "scene 0", "file combo/combo1.dat 2420"}};
+// The second game reaches play (scene 1 after room 2): the resources made by the first game serve
+// again and the fade left by the game over was reset.
+const Play kGameOver{"gameover", 1, nullptr, {"room 2", "scene 3", "scene 0", "event 0", "room 2", "scene 1"}};
 
-TEST(ReplayPlay, AGameOverAndASecondGameInTheSameRun) {
-  // The second game reaches play (scene 1 after room 2): the resources made by the first game
-  // serve again and the fade left by the game over was reset.
-  CheckPlay({"gameover", 1, nullptr, {"room 2", "scene 3", "scene 0", "event 0", "room 2", "scene 1"}});
+TEST(ReplayPlay, PracticeRecordsACombo_SavesIt_AndPlaysItBack) { CheckPlay(kPractice); }
+
+TEST(ReplayPlay, AGameOverAndASecondGameInTheSameRun) { CheckPlay(kGameOver); }
+
+// Practice (its combo's effects drawn by the game's own visuals) and the game over (fights, the
+// event and game-over scenes, a second game) played with rendered frames. The game over's run is
+// about 100 s of play, several minutes rendered under the sanitizers: there it runs on request.
+TEST(ReplayPlay, RenderedFramesChangeNothingThatIsPlayed) {
+  CheckRenderedPlay(kPractice);
+  if (HasFailure() || IsSkipped() || LongPlaysLeftOut()) return;
+  CheckRenderedPlay(kGameOver);
 }
 
 }  // namespace
