@@ -278,7 +278,9 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   // Destination pixel x takes source pixel x*sw/dw (rounded down). Unscaled spans are copied;
   // scaled ones look their source columns up in a table made once per blit.
   static std::vector<int> columns;  // kept between blits: no allocation once grown
-  if (sw != dw) {
+  // A whole-number widening (the HUD's doubled pictures) needs neither the table nor divisions.
+  const int times = dw % sw == 0 ? dw / sw : 0;
+  if (sw != dw && times != 2) {
     columns.resize(static_cast<size_t>(dw));
     const int stepWhole = sw / dw, stepPart = sw % dw;
     for (int x = 0, sx = 0, part = 0; x < dw; ++x) {
@@ -296,6 +298,16 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
       std::copy_n(srow + x0, x1 - x0, drow + x0);
       return;
     }
+    if (times == 2) {
+      int x = x0;
+      if (x & 1) drow[x] = srow[x >> 1], ++x;
+      for (; x + 1 < x1; x += 2) {
+        const uint32_t pair = srow[x >> 1] * 0x10001u;  // the same pixel in both halves
+        std::memcpy(drow + x, &pair, sizeof pair);
+      }
+      if (x < x1) drow[x] = srow[x >> 1];
+      return;
+    }
     for (int x = x0; x < x1; ++x) drow[x] = srow[columns[x]];
   };
   // With the key, each source row is cut once into its runs of unkeyed pixels; a run [a, b)
@@ -304,6 +316,10 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   auto ceilDiv = [](int64_t n, int64_t m) { return static_cast<int>((n + m - 1) / m); };
   auto addRun = [&](int a, int b) {
     if (a >= b) return;
+    if (times) {
+      runs.emplace_back(a * times, b * times);
+      return;
+    }
     const int x0 = ceilDiv(static_cast<int64_t>(a) * dw, sw), x1 = ceilDiv(static_cast<int64_t>(b) * dw, sw);
     if (x0 < x1) runs.emplace_back(x0, x1);
   };
@@ -329,7 +345,8 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
   }
   int previousSy = -1;
   int sy = fromTop, syPart = 0;  // row y of the destination reads source row y*sh/dh
-  for (int y = 0; y < dh; ++y, sy += sh / dh, syPart += sh % dh) {
+  const int rowWhole = sh / dh, rowPart = sh % dh;
+  for (int y = 0; y < dh; ++y, sy += rowWhole, syPart += rowPart) {
     if (syPart >= dh) {
       syPart -= dh;
       ++sy;

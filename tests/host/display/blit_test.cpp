@@ -111,6 +111,10 @@ TEST_P(Setup, BlitsOfEveryScaleFollowTheNearestPixelRule) {
       {"down by an odd ratio, keyed", Rect{2, 2, 9, 5}, Rect{1, 1, 38, 29}, true},
       {"down to one column", Rect{20, 0, 21, 30}, Rect{0, 0, 40, 30}, true},
       {"one source pixel over everything", Rect{0, 0, 40, 30}, Rect{7, 7, 8, 8}, false},
+      {"twice the size from an odd corner", Rect{1, 1, 39, 29}, Rect{7, 3, 26, 17}, false},
+      {"twice the size, keyed", Rect{0, 0, 40, 30}, Rect{3, 5, 23, 20}, true},
+      {"twice as wide only, keyed", Rect{0, 3, 40, 13}, Rect{11, 0, 31, 10}, true},
+      {"three times the size, keyed", Rect{2, 0, 38, 30}, Rect{1, 1, 13, 11}, true},
   };
   const int w = 40, h = 30;
   const uint16_t key = 3;  // x + y*7 == 3 somewhere on most rows
