@@ -1,3 +1,4 @@
+// Reading and writing the item file and the combo records from their start (see the header).
 #include "world/game_files.hpp"
 
 #include "host/system/file.hpp"
