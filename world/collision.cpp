@@ -57,36 +57,61 @@ Vec3* CrossProduct(Vec3* out, const Vec3* a, const Vec3* b) {
   return out;
 }
 
-bool PointInFace(Vec3 p, Vec3 a, Vec3 b, Vec3 c, Vec3 normal) {
-  const Vec3 corners[3] = {a, b, c};
+namespace {
+
+// p on the front side of every edge of the corners about `normal`; the edges given.
+bool PointInFace(Vec3 p, const Vec3 corners[3], const Vec3 edges[3], Vec3 normal) {
   for (int i = 0; i < 3; ++i) {
-    const Vec3& from = corners[i];
     const Vec3& to = corners[(i + 1) % 3];
-    Vec3 edge, toPoint, side;
-    SubtractVectors(&edge, &to, &from);
+    Vec3 toPoint, side;
     SubtractVectors(&toPoint, &p, &to);
-    CrossProduct(&side, &edge, &toPoint);
+    CrossProduct(&side, &edges[i], &toPoint);
     if (!(side.x * normal.x + side.y * normal.y + side.z * normal.z >= 0.0f)) return false;
   }
   return true;
 }
 
-bool PointInTriangleXZ(float ax, float az, float bx, float bz, float cx, float cz, float px, float pz) {
-  // Bases a, b, c in turn: the first whose determinant and divisor are non-zero decides.
-  const float xs[3] = {ax, bx, cx};
-  const float zs[3] = {az, bz, cz};
+}  // namespace
+
+bool PointInFace(Vec3 p, Vec3 a, Vec3 b, Vec3 c, Vec3 normal) {
+  const Vec3 corners[3] = {a, b, c};
+  Vec3 edges[3];
+  for (int i = 0; i < 3; ++i) SubtractVectors(&edges[i], &corners[(i + 1) % 3], &corners[i]);
+  return PointInFace(p, corners, edges, normal);
+}
+
+namespace {
+
+// The barycentric test's base for a, b, c in turn: the first whose determinant and divisor are
+// non-zero decides. False when none is (a triangle degenerate in x-z).
+bool ChooseBase(const float xs[3], const float zs[3], FloorTriangle& t) {
   for (int base = 0; base < 3; ++base) {
     const int o = base, n1 = (base + 1) % 3, n2 = (base + 2) % 3;
     const float e0x = xs[n1] - xs[o], e0z = zs[n1] - zs[o];
     const float e1x = xs[n2] - xs[o], e1z = zs[n2] - zs[o];
-    const float dx = px - xs[o], dz = pz - zs[o];
     const float det = e0z * e1x - e1z * e0x;
     if (det == 0.0f || e1x == 0.0f) continue;
-    const float u = (dz * e1x - dx * e1z) / det;
-    const float v = (dx - e0x * u) / e1x;
-    return u >= 0.0f && v >= 0.0f && u + v <= 1.0f;
+    t.ox = xs[o], t.oz = zs[o];
+    t.e0x = e0x, t.e1x = e1x, t.e1z = e1z, t.det = det;
+    return true;
   }
   return false;
+}
+
+bool PointInTriangleXZ(const FloorTriangle& t, float px, float pz) {
+  const float dx = px - t.ox, dz = pz - t.oz;
+  const float u = (dz * t.e1x - dx * t.e1z) / t.det;
+  const float v = (dx - t.e0x * u) / t.e1x;
+  return u >= 0.0f && v >= 0.0f && u + v <= 1.0f;
+}
+
+}  // namespace
+
+bool PointInTriangleXZ(float ax, float az, float bx, float bz, float cx, float cz, float px, float pz) {
+  const float xs[3] = {ax, bx, cx};
+  const float zs[3] = {az, bz, cz};
+  FloorTriangle t{};
+  return ChooseBase(xs, zs, t) && PointInTriangleXZ(t, px, pz);
 }
 
 void AllocFaceArrays(FaceList* list) {
@@ -99,7 +124,43 @@ void FreeFaceList(FaceList* list) {
   FreeFaces(list->walls, list->wallCount);
   FreeFaces(list->floors, list->floorCount);
   FreeFaces(list->ceilings, list->ceilingCount);
+  list->wallPlanes.clear();
+  list->floorTriangles.clear();
 }
+
+namespace {
+
+// The walls' and floors' geometry as the push-out and the floor search use it; faces that
+// either would always pass over are left out.
+void BuildGeometry(FaceList* list) {
+  for (uint32_t k = 0; k < list->wallCount; ++k) {
+    const Face& wall = list->walls[k];
+    const Vec3 n = wall.normal().value_or(Vec3{});
+    const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(nl > 0.0f)) continue;  // a degenerate face has no front
+    WallPlane w;
+    w.nh = Vec3{n.x / nl, 0.0f, n.z / nl};
+    w.nh2 = w.nh.x * w.nh.x + w.nh.z * w.nh.z;
+    if (!(w.nh2 > 0.0f)) continue;
+    w.nhl = std::sqrt(w.nh2);
+    for (int i = 0; i < 3; ++i) w.corners[i] = FaceVertex(wall, i);
+    for (int i = 0; i < 3; ++i) SubtractVectors(&w.edges[i], &w.corners[(i + 1) % 3], &w.corners[i]);
+    list->wallPlanes.push_back(w);
+  }
+  for (uint32_t i = 0; i < list->floorCount; ++i) {
+    const Face& floor = list->floors[i];
+    FloorTriangle t;
+    t.v0 = FaceVertex(floor, 0);
+    const Vec3 v1 = FaceVertex(floor, 1), v2 = FaceVertex(floor, 2);
+    t.n = floor.normal().value_or(Vec3{});
+    if (!(t.n.y > 0.5f)) continue;
+    const float xs[3] = {t.v0.x, v1.x, v2.x};
+    const float zs[3] = {t.v0.z, v1.z, v2.z};
+    if (ChooseBase(xs, zs, t)) list->floorTriangles.push_back(t);
+  }
+}
+
+}  // namespace
 
 bool RegisterFaces(FaceList* list, int which) {
   FreeFaceList(list);
@@ -128,47 +189,48 @@ bool RegisterFaces(FaceList* list, int which) {
     }
   }
   host::scene::release(faces);
+  BuildGeometry(list);
   return true;
 }
 
 void PushBodyOutOfWalls(float pos[3], const float prevPos[3], const FaceList* faces, float d, float h) {
-  bool restarted = false;
-  for (uint32_t k = 0; k < faces->wallCount; ++k) {
+  // The direction of this tick's move, worked out again after each push.
+  float ml, dirX, dirZ;
+  auto motion = [&] {
     const float mx = pos[0] - prevPos[0], my = pos[1] - prevPos[1], mz = pos[2] - prevPos[2];
-    const float ml = std::sqrt(mx * mx + my * my + mz * mz);
-    const Face& wall = faces->walls[k];
-    const Vec3 n = wall.normal().value_or(Vec3{});
-    const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (!(nl > 0.0f)) continue;  // a degenerate face has no front
-    const Vec3 nh{n.x / nl, 0.0f, n.z / nl};
-    const float nh2 = nh.x * nh.x + nh.z * nh.z;
-    if (!(nh2 > 0.0f)) continue;
+    ml = std::sqrt(mx * mx + my * my + mz * mz);
+    dirX = mx / ml, dirZ = mz / ml;
+  };
+  motion();
+  bool restarted = false;
+  const std::vector<WallPlane>& walls = faces->wallPlanes;
+  for (size_t k = 0; k < walls.size(); ++k) {
+    const WallPlane& w = walls[k];
+    const Vec3 nh = w.nh;
     // A body that stands still is tested against every wall.
-    if (ml > 0.0f && (mx / ml) * nh.x + (mz / ml) * nh.z >= 0.0f) continue;
-    const Vec3 v0 = FaceVertex(wall, 0);
+    if (ml > 0.0f && dirX * nh.x + dirZ * nh.z >= 0.0f) continue;
+    const Vec3& v0 = w.corners[0];
     const float s = nh.x * (pos[0] - v0.x) + nh.z * (pos[2] - v0.z);
-    const float nhl = std::sqrt(nh2);
-    if (!(std::fabs(s) / nhl < d)) continue;
-    const float qx = pos[0] - (s / nh2) * nh.x;
-    const float qz = pos[2] - (s / nh2) * nh.z;
-    if (!PointInFace(Vec3{qx, pos[1] + h, qz}, v0, FaceVertex(wall, 1), FaceVertex(wall, 2), nh)) continue;
-    pos[0] = qx + d * nh.x / nhl;
-    pos[2] = qz + d * nh.z / nhl;
+    if (!(std::fabs(s) / w.nhl < d)) continue;
+    const float qx = pos[0] - (s / w.nh2) * nh.x;
+    const float qz = pos[2] - (s / w.nh2) * nh.z;
+    if (!PointInFace(Vec3{qx, pos[1] + h, qz}, w.corners, w.edges, nh)) continue;
+    pos[0] = qx + d * nh.x / w.nhl;
+    pos[2] = qz + d * nh.z / w.nhl;
+    motion();
     if (!restarted) {
       restarted = true;
-      k = static_cast<uint32_t>(-1);  // the loop's increment starts the scan again at wall 0
+      k = static_cast<size_t>(-1);  // the loop's increment starts the scan again at wall 0
     }
   }
 }
 
 void SnapBodyToFloor(const float pos[3], float floorPoint[3], const FaceList* faces, float e) {
   float best = kFloorSearchStart;
-  for (uint32_t i = 0; i < faces->floorCount; ++i) {
-    const Face& floor = faces->floors[i];
-    const Vec3 v0 = FaceVertex(floor, 0), v1 = FaceVertex(floor, 1), v2 = FaceVertex(floor, 2);
-    if (!PointInTriangleXZ(v0.x, v0.z, v1.x, v1.z, v2.x, v2.z, pos[0], pos[2])) continue;
-    const Vec3 n = floor.normal().value_or(Vec3{});
-    if (!(n.y > 0.5f)) continue;
+  for (const FloorTriangle& t : faces->floorTriangles) {
+    if (!PointInTriangleXZ(t, pos[0], pos[2])) continue;
+    const Vec3& v0 = t.v0;
+    const Vec3& n = t.n;
     const float y = v0.y + ((v0.x - pos[0]) * n.x + (v0.z - pos[2]) * n.z) / n.y;
     const float above = pos[1] + e;
     if (y <= above && above - y < best) {

@@ -4,9 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fighters/character.hpp"
 #include "host/scene/scene.hpp"
+
+// A wall as the push-out tests it, worked out once from its face when the faces are registered
+// (a room's collision meshes do not change while registered). Walls without a usable
+// horizontal normal are left out: the push-out passes over them.
+struct WallPlane {
+  host::scene::Vec3 corners[3];
+  host::scene::Vec3 edges[3];  // from each corner to the next
+  host::scene::Vec3 nh;        // the unit normal with its y dropped
+  float nh2;                   // nh.x² + nh.z²
+  float nhl;                   // its square root
+};
+
+// A floor as the floor search tests it, with the x-z barycentric test's base corner and edges
+// chosen once (they depend on the triangle alone). Floors that can hold no point are left out.
+struct FloorTriangle {
+  host::scene::Vec3 v0;
+  host::scene::Vec3 n;
+  float ox, oz;  // the base corner in x-z
+  float e0x;     // the edges from it
+  float e1x, e1z;
+  float det;
+};
 
 struct FaceList {
   host::scene::Face* floors;    // floorCount faces, each one reference; null when none
@@ -15,6 +38,9 @@ struct FaceList {
   uint32_t floorCount;
   uint32_t wallCount;
   uint32_t ceilingCount;
+  // The walls' and floors' geometry, in face order, for the push-out and the floor search.
+  std::vector<WallPlane> wallPlanes;
+  std::vector<FloorTriangle> floorTriangles;
 };
 
 // Faces of the fighters' collision mesh and of the camera's.

@@ -30,6 +30,8 @@ void RemoveAndRelease(const Frame& parent, Frame& child) {
 
 void ClearFaceList(FaceList& list) {
   list.floors = list.walls = list.ceilings = nullptr;
+  list.wallPlanes.clear();
+  list.floorTriangles.clear();
 }
 
 }  // namespace

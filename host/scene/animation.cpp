@@ -48,7 +48,7 @@ Status AnimationSet::setTime(float t) const {
     if (!f) continue;  // destroyed frames drop out
     if (tr.matrices.empty() && tr.rotations.empty() && tr.scales.empty() && tr.positions.empty())
       continue;
-    f->local = pose(tr, t);
+    f->setLocal(pose(tr, t));
   }
   return Status::Ok;
 }

@@ -1,5 +1,6 @@
 // Frames: hierarchy, names, destroy callbacks, visuals and lifetime.
 #include <algorithm>
+#include <cstring>
 
 #include "host/scene/objects.hpp"
 #include "host/system/testing.hpp"
@@ -18,15 +19,47 @@ FrameObj::~FrameObj() {
     for (auto& [fn, arg] : destroyCallbacks) fn(wrap<Frame>(self), arg);
   for (Visual& v : visuals) releaseVisual(v);
   for (auto& c : children) {
-    if (FrameObj* child = get(c)) child->parent = {};
+    if (FrameObj* child = get(c)) child->setParent({});
     releaseHandle(c);
   }
 }
 
-Mat4 worldOf(const FrameObj& f) {
-  Mat4 w = f.local;
-  for (FrameObj* p = get(f.parent); p; p = get(p->parent)) w = w * p->local;
-  return w;
+void FrameObj::setLocal(const Mat4& m) {
+  if (std::memcmp(&m, &local_, sizeof m) == 0) return;  // the same bits: nothing to drop
+  local_ = m;
+  dropWorld();
+}
+
+void FrameObj::setParent(Handle<FrameTag> p) {
+  parent_ = p;
+  dropWorld();
+}
+
+void FrameObj::dropWorld() const {
+  if (!worldKept_) return;  // then no frame under this one keeps its world either
+  worldKept_ = inverseKept_ = false;
+  for (auto c : children)
+    if (FrameObj* child = get(c)) child->dropWorld();
+}
+
+const Mat4& FrameObj::world() const {
+  if (worldKept_) return world_;
+  FrameObj* first = get(parent_);
+  if (first) first->world();  // kept first: a kept world needs its parent's kept
+  // L(F)·L(parent)·L(grandparent)·… multiplied from the left.
+  Mat4 w = local_;
+  for (FrameObj* p = first; p; p = get(p->parent_)) w = w * p->local_;
+  world_ = w;
+  worldKept_ = true;
+  return world_;
+}
+
+const std::optional<Mat4>& FrameObj::worldInverse() const {
+  if (!inverseKept_) {
+    inverse_ = inverse(world());
+    inverseKept_ = true;
+  }
+  return inverse_;
 }
 
 }  // namespace detail
@@ -34,17 +67,17 @@ Mat4 worldOf(const FrameObj& f) {
 namespace {
 
 bool isAncestorOrSelf(Handle<FrameTag> candidate, const FrameObj* f) {
-  for (const FrameObj* p = f; p; p = get(p->parent))
+  for (const FrameObj* p = f; p; p = get(p->parent()))
     if (p->self == candidate) return true;
   return false;
 }
 
 void unlinkFromParent(FrameObj& child) {
-  if (FrameObj* p = get(child.parent)) {
+  if (FrameObj* p = get(child.parent())) {
     auto it = std::find(p->children.begin(), p->children.end(), child.self);
     if (it != p->children.end()) p->children.erase(it);
   }
-  child.parent = {};
+  child.setParent({});
 }
 
 }  // namespace
@@ -59,7 +92,7 @@ Frame SceneApi::createFrame(const Frame& parent) const {
   FrameObj* obj = frame(f);
   obj->self = f.handle;
   if (p) {
-    obj->parent = parent.handle;
+    obj->setParent(parent.handle);
     p->children.push_back(pool.addRef(f.handle));
   }
   return f;
@@ -71,11 +104,11 @@ Status Frame::addChild(const Frame& child) const {
   if (!self || !c) return Status::InvalidObject;
   if (isAncestorOrSelf(child.handle, self)) return Status::InvalidArgument;
   if (shouldFail("scene.frame.addChild")) return Status::Failed;
-  if (c->parent == handle) return Status::Ok;
+  if (c->parent() == handle) return Status::Ok;
   // The reference moves with the child: the old parent's becomes the new parent's.
-  Handle<FrameTag> ref = c->parent ? child.handle : pools().frames.addRef(child.handle);
+  Handle<FrameTag> ref = c->parent() ? child.handle : pools().frames.addRef(child.handle);
   unlinkFromParent(*c);
-  c->parent = handle;
+  c->setParent(handle);
   self->children.push_back(ref);
   return Status::Ok;
 }
@@ -84,7 +117,7 @@ Status Frame::deleteChild(const Frame& child) const {
   FrameObj* self = frame(*this);
   FrameObj* c = frame(child);
   if (!self || !c) return Status::InvalidObject;
-  if (c->parent != handle) return Status::NotFound;
+  if (c->parent() != handle) return Status::NotFound;
   unlinkFromParent(*c);
   Handle<FrameTag> ref = child.handle;
   releaseHandle(ref);
@@ -100,7 +133,7 @@ std::vector<Frame> Frame::children() const {
 
 Frame Frame::parent() const {
   FrameObj* self = frame(*this);
-  return self ? wrap<Frame>(addRefHandle(self->parent)) : Frame{};
+  return self ? wrap<Frame>(addRefHandle(self->parent())) : Frame{};
 }
 
 Status Frame::setName(std::string_view bytes) const {

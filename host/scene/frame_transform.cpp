@@ -12,13 +12,13 @@ using host::detail::shouldFail;
 
 namespace {
 
-bool isParent(const FrameObj& f, const Frame& ref) { return f.parent && f.parent == ref.handle; }
+bool isParent(const FrameObj& f, const Frame& ref) { return f.parent() && f.parent() == ref.handle; }
 
 // The frame's origin in ref's coordinates.
 std::optional<Vec3> originIn(const FrameObj& f, const Frame& ref) {
   if (ref.handle == f.self) return Vec3{0, 0, 0};
-  if (isParent(f, ref)) return f.local.translationPart();
-  auto inv = inverse(worldOf(*frame(ref)));
+  if (isParent(f, ref)) return f.local().translationPart();
+  const auto& inv = inverseWorldOf(*frame(ref));
   if (!inv) return std::nullopt;
   return transformPoint(worldOf(f).translationPart(), *inv);
 }
@@ -27,8 +27,8 @@ std::optional<Vec3> originIn(const FrameObj& f, const Frame& ref) {
 std::optional<Vec3> directionInParent(const FrameObj& f, const Frame& ref, Vec3 d) {
   if (isParent(f, ref)) return d;
   const Vec3 world = transformDirection(d, worldOf(*frame(ref)));
-  if (!f.parent) return world;
-  auto inv = inverse(worldOf(*get(f.parent)));
+  if (!f.parent()) return world;
+  const auto& inv = inverseWorldOf(*get(f.parent()));
   if (!inv) return std::nullopt;
   return transformDirection(world, *inv);
 }
@@ -46,16 +46,18 @@ Status orient(FrameObj& f, const Frame& ref, Vec3 dir, Vec3 up) {
   if (!(yl > 1e-6f * ul)) return Status::InvalidArgument;  // up parallel to dir
   const Vec3 y = yRaw * (1.0f / yl);
   const Vec3 x = cross(y, z);
-  f.local.setRow(0, x);
-  f.local.setRow(1, y);
-  f.local.setRow(2, z);
-  f.local.m[0][3] = f.local.m[1][3] = f.local.m[2][3] = 0;
+  Mat4 l = f.local();
+  l.setRow(0, x);
+  l.setRow(1, y);
+  l.setRow(2, z);
+  l.m[0][3] = l.m[1][3] = l.m[2][3] = 0;
+  f.setLocal(l);
   return Status::Ok;
 }
 
 void moveSubtree(FrameObj& f, float delta) {
   if (f.rotationAngle != 0)
-    f.local = Mat4::rotation(f.rotationAxis, f.rotationAngle * delta) * f.local;
+    f.setLocal(Mat4::rotation(f.rotationAxis, f.rotationAngle * delta) * f.local());
   for (auto c : f.children)
     if (FrameObj* child = get(c)) moveSubtree(*child, delta);
 }
@@ -69,18 +71,20 @@ Status Frame::setPosition(const Frame& ref, float x, float y, float z) const {
   const Vec3 p{x, y, z};
   Vec3 t;
   if (ref.handle == handle) {
-    t = transformPoint(p, f->local);
+    t = transformPoint(p, f->local());
   } else if (isParent(*f, ref)) {
     t = p;
   } else {
     t = transformPoint(p, worldOf(*frame(ref)));
-    if (f->parent) {
-      auto inv = inverse(worldOf(*get(f->parent)));
+    if (f->parent()) {
+      const auto& inv = inverseWorldOf(*get(f->parent()));
       if (!inv) return Status::Failed;
       t = transformPoint(t, *inv);
     }
   }
-  f->local.setRow(3, t);
+  Mat4 l = f->local();
+  l.setRow(3, t);
+  f->setLocal(l);
   return Status::Ok;
 }
 
@@ -111,7 +115,7 @@ Status Frame::addScale(Combine combine, float sx, float sy, float sz) const {
   FrameObj* f = frame(*this);
   if (!f) return Status::InvalidObject;
   const Mat4 s = Mat4::scale({sx, sy, sz});
-  f->local = combine == Combine::Replace ? s : f->local * s;
+  f->setLocal(combine == Combine::Replace ? s : f->local() * s);
   return Status::Ok;
 }
 
@@ -120,7 +124,7 @@ Status Frame::setRotation(const Frame& ref, Vec3 axis, float radiansPerTick) con
   if (!f || !frame(ref)) return Status::InvalidObject;
   Vec3 a = axis;
   if (ref.handle != handle && radiansPerTick != 0 && length(axis) > 0) {
-    auto inv = inverse(worldOf(*f));
+    const auto& inv = inverseWorldOf(*f);
     if (!inv) return Status::Failed;
     a = transformDirection(transformDirection(axis, worldOf(*frame(ref))), *inv);
   }
@@ -146,7 +150,7 @@ std::optional<Mat4> Frame::transform(const Frame& ref) const {
   FrameObj* f = frame(*this);
   FrameObj* r = frame(ref);
   if (!f || !r) return std::nullopt;
-  auto inv = inverse(worldOf(*r));
+  const auto& inv = inverseWorldOf(*r);
   if (!inv) return std::nullopt;
   return worldOf(*f) * *inv;
 }
@@ -154,7 +158,7 @@ std::optional<Mat4> Frame::transform(const Frame& ref) const {
 std::optional<Mat4> Frame::local() const {
   FrameObj* f = frame(*this);
   if (!f) return std::nullopt;
-  return f->local;
+  return f->local();
 }
 
 std::optional<Mat4> Frame::world() const {

@@ -105,8 +105,8 @@ void buildFrame(const xfile::Frame& src, Handle<FrameTag> parent, TextureCache& 
   Handle<FrameTag> h = pool.create(std::make_unique<FrameObj>());
   FrameObj* f = get(h);
   f->self = h;
-  f->parent = parent;
-  f->local = toMat4(src.matrix);
+  f->setParent(parent);
+  f->setLocal(toMat4(src.matrix));
   get(parent)->children.push_back(h);  // the creation's reference becomes the parent's
   if (!src.name.empty()) {
     f->name = src.name;

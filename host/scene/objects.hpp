@@ -1,7 +1,9 @@
 // Internal: the objects behind the scene's handles and the pools that own them.
 #pragma once
 
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,17 +26,36 @@ struct DeviceObj {
 
 struct FrameObj {
   Handle<FrameTag> self;
-  Handle<FrameTag> parent;  // not counted: the parent holds the reference to this child
   std::vector<Handle<FrameTag>> children;  // counted
   std::vector<Visual> visuals;             // counted
   std::vector<std::pair<DestroyCallback, void*>> destroyCallbacks;
   std::string name;
   uint64_t nameSeq = 0;  // when the name was received; the earliest wins a lookup
-  Mat4 local;
   Vec3 rotationAxis;  // in the frame's own coordinates
   float rotationAngle = 0;
   uint32_t background = 0;
   ~FrameObj();
+
+  const Mat4& local() const { return local_; }
+  Handle<FrameTag> parent() const { return parent_; }
+  // Every change of the local transform or of the parent goes through these: they drop the
+  // kept world transforms of this frame and of every frame under it.
+  void setLocal(const Mat4& m);
+  void setParent(Handle<FrameTag> p);
+  // W(F), kept until this frame or an ancestor changes, and its inverse (null when singular).
+  const Mat4& world() const;
+  const std::optional<Mat4>& worldInverse() const;
+
+ private:
+  void dropWorld() const;
+
+  Handle<FrameTag> parent_;  // not counted: the parent holds the reference to this child
+  Mat4 local_;
+  // Kept only while the parent's is kept too, so that dropping stops at a frame without one.
+  mutable Mat4 world_;
+  mutable std::optional<Mat4> inverse_;
+  mutable bool worldKept_ = false;
+  mutable bool inverseKept_ = false;  // only while world_ is kept
 };
 
 struct UserVisualObj {
@@ -171,8 +192,9 @@ R wrap(Handle<Tag> h) {
 
 inline FrameObj* frame(const Frame& f) { return get(f.handle); }
 
-// World matrix W(F) = L(F)·W(parent).
-Mat4 worldOf(const FrameObj& f);
+// World matrix W(F) = L(F)·W(parent), and its inverse (null when singular).
+inline const Mat4& worldOf(const FrameObj& f) { return f.world(); }
+inline const std::optional<Mat4>& inverseWorldOf(const FrameObj& f) { return f.worldInverse(); }
 
 // Mesh content for the model loader and tests.
 MeshData* meshData(const MeshBuilder& m);

@@ -110,7 +110,7 @@ DrawItem& reset(DrawItem& item, DrawItem::Kind kind, const FrameObj& f, const Ma
 }
 
 void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Collected& out) {
-  const Mat4 world = f.local * parentWorld;
+  const Mat4 world = f.local() * parentWorld;
   const Mat4 toView = world * view;
   for (const Visual& v : f.visuals) {
     if (v.kind == Visual::Kind::User) {
@@ -240,7 +240,7 @@ std::optional<ScreenPoint> Viewport::project(Vec3 world) const {
   ViewportObj* v = get(handle);
   FrameObj* cam = v ? get(v->camera) : nullptr;
   if (!cam) return std::nullopt;
-  auto view = inverse(worldOf(*cam));
+  const auto& view = inverseWorldOf(*cam);
   if (!view) return std::nullopt;
   const Vec3 p = transformPoint(world, *view);
   if (!(p.z > 0)) return std::nullopt;
@@ -256,17 +256,17 @@ Status Viewport::clear() const {
   ViewportObj* v = get(handle);
   if (!v) return Status::InvalidObject;
   FrameObj* top = get(v->camera);
-  while (top && get(top->parent)) top = get(top->parent);
+  while (top && get(top->parent())) top = get(top->parent());
   const uint32_t background = top ? top->background : 0;
-  auto view = top ? inverse(worldOf(*get(v->camera))) : std::nullopt;
-  return renderState().current().clear(infoOf(*v, view.value_or(Mat4{})), background);
+  const Mat4 view = top ? inverseWorldOf(*get(v->camera)).value_or(Mat4{}) : Mat4{};
+  return renderState().current().clear(infoOf(*v, view), background);
 }
 
 Status Viewport::render(const Frame& root) const {
   ViewportObj* v = get(handle);
   FrameObj* r = frame(root);
   if (!v || !r) return Status::InvalidObject;
-  auto view = inverse(worldOf(*get(v->camera)));
+  const std::optional<Mat4> view = inverseWorldOf(*get(v->camera));
   if (!view) return Status::Failed;
   // One set of items kept for the outermost render; a render from inside a user visual makes its own.
   static Collected kept;
@@ -282,7 +282,7 @@ Status Viewport::render(const Frame& root) const {
     }
   } nesting(c);
   c.opaqueCount = c.sortedCount = 0;
-  const Mat4 rootParent = r->parent ? worldOf(*get(r->parent)) : Mat4{};
+  const Mat4 rootParent = r->parent() ? worldOf(*get(r->parent())) : Mat4{};
   collect(*r, rootParent, *view, c);
   // Far to near; equal depths keep their collection order (a merge sort into kept storage).
   c.order.clear();

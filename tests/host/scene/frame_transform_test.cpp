@@ -198,6 +198,71 @@ TEST_F(TransformTable, DegenerateDirectionsFailAndKeepTheOrientation) {
   EXPECT_EQ(*f.local(), before);
 }
 
+// Positions read again after a change above the frame: the reads before the change must not
+// be what the reads after it see.
+TEST_F(TransformTable, ReadsFollowEveryChangeAboveTheFrame) {
+  struct Chain {
+    Frame a, b, c, f;  // root → a → b → c; f beside a
+  };
+  const struct {
+    const char* name;
+    std::function<void(SceneApi&, Frame&, Chain&)> change;
+    Vec3 c;  // c's position in root's coordinates afterwards
+    Vec3 f;  // f's position in a's coordinates afterwards
+    Vec3 world;  // c's world position afterwards (the chain's top starts at the origin)
+  } cases[] = {
+      {"the grandparent moves", [](SceneApi&, Frame& root, Chain& k) { k.a.setPosition(root, 5, 0, 0); },
+       {5, 1, 1}, {-1, 0, 0}, {5, 1, 1}},
+      // a's rows become x = (0, 0, −1), y = (0, 1, 0), z = (1, 0, 0): (0, 1, 1) in a is (1, 1, 0).
+      {"the grandparent turns", [](SceneApi&, Frame& root, Chain& k) { faceX(k.a, root); },
+       {2, 1, 0}, {0, 0, 3}, {2, 1, 0}},
+      {"the grandparent turns by its rotation per tick",
+       [](SceneApi&, Frame& root, Chain& k) {
+         k.a.setRotation(k.a, {0, 1, 0}, kPi / 2);
+         root.move(1.0f);
+       },
+       {2, 1, 0}, {0, 0, 3}, {2, 1, 0}},
+      // b's local (0, 1, 0) is scaled with it: c's (0, 0, 1) in b is (0, 2, 2) in a.
+      {"the parent is scaled", [](SceneApi&, Frame&, Chain& k) { k.b.addScale(Combine::After, 2, 2, 2); },
+       {1, 2, 2}, {3, 0, 0}, {1, 2, 2}},
+      {"the parent moves under another frame",
+       [](SceneApi& api, Frame& root, Chain& k) {
+         Frame d = api.createFrame(root);
+         d.setPosition(root, 0, 0, 3);
+         EXPECT_EQ(d.addChild(k.b), Status::Ok);
+       },
+       {0, 1, 4}, {3, 0, 0}, {0, 1, 4}},
+      {"the parent goes and c stands alone",
+       [](SceneApi&, Frame&, Chain& k) {
+         EXPECT_EQ(k.a.deleteChild(k.b), Status::Ok);
+         release(k.b);
+       },
+       {0, 0, 1}, {3, 0, 0}, {0, 0, 1}},
+      {"the chain's top moves", [](SceneApi&, Frame& root, Chain&) { root.setPosition(root, 0, 0, 2); },
+       {1, 1, 1}, {3, 0, 0}, {1, 1, 3}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    Frame top = child(root);
+    Chain k{child(top), {}, {}, child(top)};
+    k.b = child(k.a);
+    k.c = child(k.b);
+    k.a.setPosition(top, 1, 0, 0);
+    k.b.setPosition(k.a, 0, 1, 0);
+    k.c.setPosition(k.b, 0, 0, 1);
+    k.f.setPosition(top, 4, 0, 0);
+    // Read once before the change (c's parent b is not read by itself).
+    expectNear(*k.c.getPosition(top), {1, 1, 1});
+    expectNear(*k.f.getPosition(k.a), {3, 0, 0});
+    ASSERT_TRUE(k.c.world().has_value());
+    t.change(api, top, k);
+    expectNear(*k.c.getPosition(top), t.c);
+    expectNear(*k.f.getPosition(k.a), t.f);
+    expectNear(k.c.world()->translationPart(), t.world);
+    expectNear(*k.c.getPosition(root), t.world);
+  }
+}
+
 TEST_F(TransformTable, PositiveRotationAboutYTurnsZTowardsX) {
   const float t = 0.3f;
   expectNear(transformDirection({0, 0, 1}, Mat4::rotation({0, 1, 0}, t)), {std::sin(t), 0, std::cos(t)});

@@ -65,6 +65,28 @@ TEST_F(ViewportTest, ProjectionFollowsFieldAndAspect) {
   EXPECT_NEAR(p->x, 160, 1e-3f);
 }
 
+TEST_F(ViewportTest, ProjectionFollowsTheCamerasParent) {
+  // The camera at the origin, then carried 5 along +z by its parent: the point (2.5, 0, 10) is
+  // first a quarter of the field right of the centre, then at the right edge (x = F·z).
+  const struct {
+    float moveBy;  // the parent's move along +z before the projection
+    ScreenPoint expected;
+  } cases[] = {
+      {0, {240, 120, 100.0f / 99 * 0.9f}},
+      {5, {320, 120, 100.0f / 99 * 0.8f}},
+      {-5, {240, 120, 100.0f / 99 * 0.9f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moveBy);
+    ASSERT_EQ(root.setPosition(root, 0, 0, c.moveBy), Status::Ok);  // relative to itself: a move
+    auto p = viewport.project({2.5f, 0, 10});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(p->y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(p->depth, c.expected.depth, 1e-5f);
+  }
+}
+
 TEST_F(ViewportTest, PlanesAndFieldRejectBadValues) {
   EXPECT_EQ(viewport.setField(0), Status::InvalidArgument);
   EXPECT_EQ(viewport.setField(-1), Status::InvalidArgument);

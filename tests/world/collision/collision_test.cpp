@@ -174,6 +174,48 @@ TEST_F(Collision, WallPushOut) {
   }
 }
 
+TEST_F(Collision, ANewRoomsFacesReplaceTheOldOnesWalls) {
+  // The room's wall at x = 5 stops a body standing half a radius from it.
+  Load(Room());
+  float pos[3] = {4.8f, 0, 0};
+  const float still[3] = {4.8f, 0, 0};
+  PushBodyOutOfWalls(pos, still, &g_MapFaces, 0.4f, 0.4f);
+  EXPECT_NEAR(pos[0], 4.6f, 1e-5f);
+  // Another room: a floor at y -1 and one wall at x = -5 facing +x (z from -5 to 5).
+  std::vector<Tri> other;
+  Add(other, Quad({-15, -1, -15}, {-15, -1, 15}, {15, -1, 15}, {15, -1, -15}, {0, 1, 0}));
+  Add(other, Quad({-5, -1, -5}, {-5, 5, -5}, {-5, 5, 5}, {-5, -1, 5}, {1, 0, 0}));
+  Load(other);
+  struct Case {
+    const char* name;
+    float x, wantX;
+  };
+  const Case cases[] = {
+      {"where the old wall stood", 4.8f, 4.8f},
+      {"before the new wall", -4.8f, -4.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float at[3] = {c.x, 0, 0};
+    const float prev[3] = {c.x, 0, 0};
+    PushBodyOutOfWalls(at, prev, &g_MapFaces, 0.4f, 0.4f);
+    EXPECT_NEAR(at[0], c.wantX, 1e-5f);
+    EXPECT_EQ(at[2], 0);
+  }
+  const float standing[3] = {0, 0, 2};
+  float floorPoint[3] = {7, 7, 7};
+  SnapBodyToFloor(standing, floorPoint, &g_MapFaces, 1);
+  EXPECT_FLOAT_EQ(floorPoint[1], -1) << "the old floor at y 0 is gone";
+  // Freed faces leave nothing to collide with.
+  FreeFaceList(&g_MapFaces);
+  float freed[3] = {-4.8f, 0, 0};
+  PushBodyOutOfWalls(freed, freed, &g_MapFaces, 0.4f, 0.4f);
+  EXPECT_EQ(freed[0], -4.8f);
+  floorPoint[1] = 7;
+  SnapBodyToFloor(standing, floorPoint, &g_MapFaces, 1);
+  EXPECT_EQ(floorPoint[1], 7);
+}
+
 TEST_F(Collision, FloorSearchTakesTheHighestFloorWithinReach) {
   Load(Room());
   struct Case {
