@@ -111,7 +111,8 @@ DrawItem& reset(DrawItem& item, DrawItem::Kind kind, const FrameObj& f, const Ma
 
 void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Collected& out) {
   const Mat4 world = f.local() * parentWorld;
-  const Mat4 toView = world * view;
+  Mat4 toView;  // worked out only for a frame with visuals to sort
+  if (!f.visuals.empty()) toView = world * view;
   for (const Visual& v : f.visuals) {
     if (v.kind == Visual::Kind::User) {
       Pending& p = out.nextSorted();
