@@ -111,13 +111,18 @@ DrawItem& reset(DrawItem& item, DrawItem::Kind kind, const FrameObj& f, const Ma
 
 void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Collected& out) {
   const Mat4 world = f.local() * parentWorld;
-  Mat4 toView;  // worked out only for a frame with visuals to sort
-  if (!f.visuals.empty()) toView = world * view;
+  // The view-space transform, worked out at the frame's first item to sort.
+  Mat4 toView;
+  bool toViewKnown = false;
+  auto viewSpace = [&]() -> const Mat4& {
+    if (!toViewKnown) toView = world * view, toViewKnown = true;
+    return toView;
+  };
   for (const Visual& v : f.visuals) {
     if (v.kind == Visual::Kind::User) {
       Pending& p = out.nextSorted();
       reset(p.item, DrawItem::Kind::UserVisual, f, world).userVisual = {v.id, v.gen};
-      p.depth = toView.m[3][2];
+      p.depth = viewSpace().m[3][2];
       continue;
     }
     MeshBuilderObj* m = get(Handle<MeshBuilderTag>{v.id, v.gen});
@@ -143,7 +148,7 @@ void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Colle
       item.mesh = &mesh;
       item.faces.push_back(i);
       item.transparent = true;
-      p.depth = transformPoint(c, toView).z;
+      p.depth = transformPoint(c, viewSpace()).z;
     }
   }
   for (auto c : f.children)
