@@ -9,12 +9,12 @@
 namespace replay {
 namespace {
 
-// Shortest text of 6 to 9 significant digits ("%g" style) that reads back as the same float.
-// No text with fewer digits than the float's shortest round-trip form reads back, so the search
-// starts there. Where the float's neighbours lie at equal distances on both sides (any finite
-// value but zero and powers of two), the nearest text of that many digits is no farther from it
-// than the shortest form, so it reads back too and needs no check.
-std::string number(float v) {
+// Shortest text of 6 to 9 significant digits ("%g" style) that reads back as the same float,
+// appended to `out`. No text with fewer digits than the float's shortest round-trip form reads
+// back, so the search starts there. Where the float's neighbours lie at equal distances on both
+// sides (any finite value but zero and powers of two), the nearest text of that many digits is
+// no farther from it than the shortest form, so it reads back too and needs no check.
+void appendNumber(std::string& out, float v) {
   char buf[32];
   char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
   int digits = 0;
@@ -22,15 +22,22 @@ std::string number(float v) {
   const int first = std::clamp(digits, 6, 9);
   uint32_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  if ((bits & 0x7FFFFFu) != 0 && (bits & 0x7F800000u) != 0x7F800000u)
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, first).ptr);
+  if ((bits & 0x7FFFFFu) != 0 && (bits & 0x7F800000u) != 0x7F800000u) {
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, first).ptr);
+    return;
+  }
   for (int precision = first; precision <= 9; ++precision) {
     end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, precision).ptr;
     float back = 0;
     const auto read = std::from_chars(buf, end, back);
     if (read.ec == std::errc() && read.ptr == end && back == v) break;
   }
-  return std::string(buf, end);
+  out.append(buf, end);
+}
+
+void appendInt(std::string& out, int64_t v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 }  // namespace
@@ -52,20 +59,55 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
-  std::string out = "{\"ms\":" + std::to_string(ms) + ",\"kind\":\"" + kind + "\",\"scene\":" +
-                    std::to_string(s.scene) + ",\"tick\":" + std::to_string(tick) + ",\"mode\":" +
-                    std::to_string(s.mode) + ",\"room\":" + std::to_string(s.room) + ",\"event\":" +
-                    std::to_string(s.event) + ",\"kills\":" + std::to_string(s.kills) + ",\"fov\":" + number(s.fov) +
-                    ",\"caption\":" + std::to_string(s.caption) + ",\"fighters\":[";
+void appendStateLine(std::string& out, uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
+  out += "{\"ms\":";
+  appendInt(out, ms);
+  out += ",\"kind\":\"";
+  out += kind;
+  out += "\",\"scene\":";
+  appendInt(out, s.scene);
+  out += ",\"tick\":";
+  appendInt(out, tick);
+  out += ",\"mode\":";
+  appendInt(out, s.mode);
+  out += ",\"room\":";
+  appendInt(out, s.room);
+  out += ",\"event\":";
+  appendInt(out, s.event);
+  out += ",\"kills\":";
+  appendInt(out, s.kills);
+  out += ",\"fov\":";
+  appendNumber(out, s.fov);
+  out += ",\"caption\":";
+  appendInt(out, s.caption);
+  out += ",\"fighters\":[";
   for (int i = 0; i < 4; ++i) {
     const FighterState& f = s.fighters[i];
-    if (i) out += ',';
-    out += "{\"active\":" + std::to_string(f.active) + ",\"state\":" + std::to_string(f.state) +
-           ",\"motion\":" + std::to_string(f.motion) + ",\"t\":" + number(f.t) + ",\"hp\":" + std::to_string(f.hp) +
-           ",\"x\":" + number(f.x) + ",\"y\":" + number(f.y) + ",\"z\":" + number(f.z) + "}";
+    out += i ? ",{\"active\":" : "{\"active\":";
+    appendInt(out, f.active);
+    out += ",\"state\":";
+    appendInt(out, f.state);
+    out += ",\"motion\":";
+    appendInt(out, f.motion);
+    out += ",\"t\":";
+    appendNumber(out, f.t);
+    out += ",\"hp\":";
+    appendInt(out, f.hp);
+    out += ",\"x\":";
+    appendNumber(out, f.x);
+    out += ",\"y\":";
+    appendNumber(out, f.y);
+    out += ",\"z\":";
+    appendNumber(out, f.z);
+    out += '}';
   }
-  return out + "]}";
+  out += "]}";
+}
+
+std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
+  std::string out;
+  appendStateLine(out, ms, kind, tick, s);
+  return out;
 }
 
 std::string soundLine(uint32_t ms, int64_t tick, const std::string& call, int number) {

@@ -60,6 +60,10 @@ TEST(ReplayTranscript, LinesAreJsonWithEscapedUtf8Text) {
       "\"fov\":0.725,\"caption\":46,\"fighters\":[{\"active\":1,\"state\":2,\"motion\":3,\"t\":0.5,\"hp\":40,"
       "\"x\":-1.25,\"y\":0.1,\"z\":13},";
   EXPECT_EQ(line.substr(0, start.size()), start);
+  // Appended to a buffer, the same line follows what the buffer held.
+  std::string buffer = "x";
+  replay::appendStateLine(buffer, 17, "tick", 5, s);
+  EXPECT_EQ(buffer, "x" + line);
   EXPECT_EQ(replay::soundLine(40, 2, "PlayMusic", 5),
             "{\"ms\":40,\"kind\":\"sound\",\"tick\":2,\"call\":\"PlayMusic\",\"number\":5}");
 }
