@@ -69,6 +69,20 @@ void SurfaceObj::writeWaiting(int top, int bottom) {
   }
 }
 
+void SurfaceObj::writeWaitingAround(int y, int left, const std::pair<int, int>* spans, size_t count) {
+  if (!waitingCount || !waitingRows[y]) return;
+  uint16_t* row = &pixels[static_cast<size_t>(y) * pitchPixels];
+  int x = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int a = left + spans[i].first;
+    if (a > x) std::fill(row + x, row + a, waitingColour);
+    x = std::max(x, left + spans[i].second);
+  }
+  if (x < width) std::fill(row + x, row + width, waitingColour);
+  waitingRows[y] = 0;
+  --waitingCount;
+}
+
 void SurfaceObj::dropWaiting(int top, int bottom) {
   if (!waitingCount) return;
   for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
@@ -353,13 +367,10 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
     uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
-    if (d->waitingCount) {
-      if (!keyed && dw == d->width)
-        d->dropWaiting(dr->top + y, dr->top + y + 1);
-      else
-        d->writeWaiting(dr->top + y, dr->top + y + 1);
-    }
+    // A waiting row of the destination takes its fill only where this blit leaves it.
     if (!keyed) {
+      const std::pair<int, int> all{0, dw};
+      d->writeWaitingAround(dr->top + y, dr->left, &all, 1);
       if (sy == previousSy)
         std::copy_n(drow - d->pitchPixels, dw, drow);  // a stretched row repeats the one above it
       else
@@ -369,6 +380,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     if (sy == previousSy) {
       // A stretched row repeats the one above it wherever this blit wrote that one.
+      d->writeWaitingAround(dr->top + y, dr->left, runs.data(), runs.size());
       for (const auto& [x0, x1] : runs) std::copy_n(drow - d->pitchPixels + x0, x1 - x0, drow + x0);
       continue;
     }
@@ -380,6 +392,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
       cutRuns(srow, sw, key, addRun);
     }
     previousSy = sy;
+    d->writeWaitingAround(dr->top + y, dr->left, runs.data(), runs.size());
     for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
   d->noteChange(*dr);

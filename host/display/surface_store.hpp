@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/display/display.hpp"
@@ -50,6 +51,9 @@ struct SurfaceObj {
   // Writes the waiting fill into rows [top, bottom) (before they are read or partly written).
   void writeWaiting(int top, int bottom);
   void writeWaiting() { writeWaiting(0, height); }
+  // Row y is about to be written at columns left + [first, second) of each span (in order, not
+  // overlapping): a waiting fill goes into the rest of the row only.
+  void writeWaitingAround(int y, int left, const std::pair<int, int>* spans, size_t count);
   // Rows [top, bottom) are about to be overwritten whole: their waiting fill is dropped.
   void dropWaiting(int top, int bottom);
   ~SurfaceObj();

@@ -131,16 +131,21 @@ TEST_P(Setup, BlitsOfEveryScaleFollowTheNearestPixelRule) {
     src.unlock();
     if (c.keyed) src.setColorKey(key);
     Surface dst = *display.createOffscreen(w, h, host::MemoryHint::System);
-    ASSERT_EQ(dst.fill(std::nullopt, 0xBEEF), host::Status::Ok);
-    ASSERT_EQ(dst.blit(c.dst, src, c.src, c.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
-    std::vector<uint16_t> want(static_cast<size_t>(w) * h, 0xBEEF);
-    const int dw = c.dst.width(), dh = c.dst.height(), sw = c.src.width(), sh = c.src.height();
-    for (int y = 0; y < dh; ++y)
-      for (int x = 0; x < dw; ++x) {
-        const uint16_t v = source[(c.src.top + y * sh / dh) * w + c.src.left + x * sw / dw];
-        if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
-      }
-    EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    // The destination is filled whole first (a fill not yet written when the blit comes); the
+    // second round blits the unchanged keyed source again from what it kept of the first.
+    for (const uint16_t fill : {0xBEEF, 0x1234}) {
+      SCOPED_TRACE(fill);
+      ASSERT_EQ(dst.fill(std::nullopt, fill), host::Status::Ok);
+      ASSERT_EQ(dst.blit(c.dst, src, c.src, c.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
+      std::vector<uint16_t> want(static_cast<size_t>(w) * h, fill);
+      const int dw = c.dst.width(), dh = c.dst.height(), sw = c.src.width(), sh = c.src.height();
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          const uint16_t v = source[(c.src.top + y * sh / dh) * w + c.src.left + x * sw / dw];
+          if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
+        }
+      EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    }
     host::release(src);
     host::release(dst);
   }
