@@ -2,6 +2,7 @@
 // render states, materials and textures with their handles, the draws and the clip status.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "host/render/objects.hpp"
@@ -21,6 +22,16 @@ struct State {
   std::unordered_map<uint32_t, Handle<Texture3DTag>> textureNumbers;
   uint32_t nextNumber = 1;
   scene::Mat4 world;
+  // The last number looked up and its object's handle: a draw's material and texture are
+  // mostly those of the draw before. A handle whose object has gone no longer resolves.
+  uint32_t lastMaterialNumber = 0;
+  Handle<Material3DTag> lastMaterial;
+  uint32_t lastTextureNumber = 0;
+  Handle<Texture3DTag> lastTexture;
+  // The camera world transform of the last draw and its inverse (the view), when it has one.
+  scene::Mat4 cameraWorld;
+  std::optional<scene::Mat4> view;
+  bool viewKnown = false;
 };
 
 State& state() {
@@ -102,10 +113,18 @@ std::optional<Projection> projectionOf(const DeviceObj& d) {
   const scene::detail::ViewportObj* v = view3d ? scene::detail::get(view3d->viewport) : nullptr;
   const scene::detail::FrameObj* camera = v ? scene::detail::get(v->camera) : nullptr;
   if (!camera) return std::nullopt;
-  std::optional<scene::Mat4> view = scene::inverse(scene::detail::worldOf(*camera));
-  if (!view) return std::nullopt;
+  // The camera mostly stands still from draw to draw: its inverse is worked out again only
+  // when its world transform differs in any bit.
+  State& s = state();
+  const scene::Mat4 cameraWorld = scene::detail::worldOf(*camera);
+  if (!s.viewKnown || std::memcmp(&cameraWorld, &s.cameraWorld, sizeof cameraWorld) != 0) {
+    s.cameraWorld = cameraWorld;
+    s.view = scene::inverse(cameraWorld);
+    s.viewKnown = true;
+  }
+  if (!s.view) return std::nullopt;
   Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, {}};
-  p.worldView = currentWorld() * *view;
+  p.worldView = currentWorld() * *s.view;
   return p;
 }
 
@@ -142,13 +161,23 @@ ObjectPool<TextureObj, Texture3DTag>& textures() {
 }
 
 MaterialObj* materialByNumber(uint32_t number) {
-  auto it = state().materialNumbers.find(number);
-  return it == state().materialNumbers.end() ? nullptr : materials().get(it->second);
+  State& s = state();
+  if (number && number == s.lastMaterialNumber) return materials().get(s.lastMaterial);
+  auto it = s.materialNumbers.find(number);
+  if (it == s.materialNumbers.end()) return nullptr;
+  s.lastMaterialNumber = number;
+  s.lastMaterial = it->second;
+  return materials().get(it->second);
 }
 
 TextureObj* textureByNumber(uint32_t number) {
-  auto it = state().textureNumbers.find(number);
-  return it == state().textureNumbers.end() ? nullptr : textures().get(it->second);
+  State& s = state();
+  if (number && number == s.lastTextureNumber) return textures().get(s.lastTexture);
+  auto it = s.textureNumbers.find(number);
+  if (it == s.textureNumbers.end()) return nullptr;
+  s.lastTextureNumber = number;
+  s.lastTexture = it->second;
+  return textures().get(it->second);
 }
 
 scene::TextureFilter filterOf(Device3DRef device) {
@@ -315,6 +344,7 @@ Status Device3D::drawStrip(const Vertex* vertices, int count) const {
     const float sz = (p.back / (p.back - p.front)) * (1 - p.front / c.z);
     extend(*d, sx, sy, sz, p.x, p.y, p.x + p.width, p.y + p.height);
   }
+  if (!gl::available()) return Status::Ok;  // the null renderer: the clip extents are all a draw leaves
   const Color lit{clamp01(m->desc.emissive.r), clamp01(m->desc.emissive.g), clamp01(m->desc.emissive.b),
                   clamp01(m->desc.diffuse.a)};
   gl::drawStrip(setupOf(h_, *d), p, vertices, count, lit);
@@ -329,7 +359,7 @@ Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
   const auto px = detail::shapeOf(d->backBuffer);
   const int w = px ? px->width : 0, h = px ? px->height : 0;
   for (int i = 0; i < count; ++i) extend(*d, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
-  gl::drawStripTL(setupOf(h_, *d), vertices, count);
+  if (gl::available()) gl::drawStripTL(setupOf(h_, *d), vertices, count);
   return Status::Ok;
 }
 
