@@ -160,24 +160,30 @@ ObjectPool<TextureObj, Texture3DTag>& textures() {
   return *p;
 }
 
+namespace {
+
+// A handle value to its object through the table of numbers, the last answer kept.
+template <class Obj, class Tag>
+Obj* byNumber(uint32_t number, const std::unordered_map<uint32_t, Handle<Tag>>& numbers, uint32_t& lastNumber,
+              Handle<Tag>& last, const ObjectPool<Obj, Tag>& pool) {
+  if (number && number == lastNumber) return pool.get(last);
+  auto it = numbers.find(number);
+  if (it == numbers.end()) return nullptr;
+  lastNumber = number;
+  last = it->second;
+  return pool.get(last);
+}
+
+}  // namespace
+
 MaterialObj* materialByNumber(uint32_t number) {
   State& s = state();
-  if (number && number == s.lastMaterialNumber) return materials().get(s.lastMaterial);
-  auto it = s.materialNumbers.find(number);
-  if (it == s.materialNumbers.end()) return nullptr;
-  s.lastMaterialNumber = number;
-  s.lastMaterial = it->second;
-  return materials().get(it->second);
+  return byNumber(number, s.materialNumbers, s.lastMaterialNumber, s.lastMaterial, materials());
 }
 
 TextureObj* textureByNumber(uint32_t number) {
   State& s = state();
-  if (number && number == s.lastTextureNumber) return textures().get(s.lastTexture);
-  auto it = s.textureNumbers.find(number);
-  if (it == s.textureNumbers.end()) return nullptr;
-  s.lastTextureNumber = number;
-  s.lastTexture = it->second;
-  return textures().get(it->second);
+  return byNumber(number, s.textureNumbers, s.lastTextureNumber, s.lastTexture, textures());
 }
 
 scene::TextureFilter filterOf(Device3DRef device) {
