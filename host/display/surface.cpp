@@ -59,35 +59,55 @@ void SurfaceObj::noteChange(const Rect& r) {
   ++cpuVersion;
 }
 
+namespace {
+
+// Fills row[0, width) but the spans' columns, which are in order.
+void fillAround(uint16_t* row, int width, const std::pair<int, int>* spans, size_t count, uint16_t colour) {
+  int x = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (spans[i].first > x) std::fill(row + x, row + spans[i].first, colour);
+    x = std::max(x, spans[i].second);
+  }
+  if (x < width) std::fill(row + x, row + width, colour);
+}
+
+}  // namespace
+
 void SurfaceObj::writeWaiting(int top, int bottom) {
-  if (!waitingCount) return;
+  if (!waiting.count) return;
   for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
-    if (!waitingRows[y]) continue;
-    std::fill_n(&pixels[static_cast<size_t>(y) * pitchPixels], width, waitingColour);
-    waitingRows[y] = 0;
-    --waitingCount;
+    const uint8_t state = waiting.rows[y];
+    if (state == WaitingFill::kNone) continue;
+    uint16_t* row = &pixels[static_cast<size_t>(y) * pitchPixels];
+    if (state == WaitingFill::kWhole) {
+      std::fill_n(row, width, waiting.colour);
+    } else {
+      const auto [from, to] = waiting.kept[y];
+      fillAround(row, width, waiting.spans.data() + from, to - from, waiting.colour);
+    }
+    waiting.rows[y] = WaitingFill::kNone;
+    --waiting.count;
   }
 }
 
 void SurfaceObj::writeWaitingAround(int y, int left, const std::pair<int, int>* spans, size_t count) {
-  if (!waitingCount || !waitingRows[y]) return;
-  uint16_t* row = &pixels[static_cast<size_t>(y) * pitchPixels];
-  int x = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const int a = left + spans[i].first;
-    if (a > x) std::fill(row + x, row + a, waitingColour);
-    x = std::max(x, left + spans[i].second);
+  if (!waiting.count || waiting.rows[y] == WaitingFill::kNone) return;
+  if (waiting.rows[y] == WaitingFill::kAround) {
+    writeWaiting(y, y + 1);  // written around once already: the fill goes in now
+    return;
   }
-  if (x < width) std::fill(row + x, row + width, waitingColour);
-  waitingRows[y] = 0;
-  --waitingCount;
+  const auto from = static_cast<uint32_t>(waiting.spans.size());
+  for (size_t i = 0; i < count; ++i) waiting.spans.emplace_back(left + spans[i].first, left + spans[i].second);
+  waiting.kept.resize(static_cast<size_t>(height));
+  waiting.kept[y] = {from, static_cast<uint32_t>(waiting.spans.size())};
+  waiting.rows[y] = WaitingFill::kAround;
 }
 
 void SurfaceObj::dropWaiting(int top, int bottom) {
-  if (!waitingCount) return;
+  if (!waiting.count) return;
   for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
-    waitingCount -= waitingRows[y];
-    waitingRows[y] = 0;
+    waiting.count -= waiting.rows[y] != WaitingFill::kNone;
+    waiting.rows[y] = WaitingFill::kNone;
   }
 }
 
@@ -96,16 +116,12 @@ namespace {
 // Swaps or copies the pixels of two surfaces of one size, with their waiting fills.
 void swapPixels(SurfaceObj& a, SurfaceObj& b) {
   std::swap(a.pixels, b.pixels);
-  std::swap(a.waitingRows, b.waitingRows);
-  std::swap(a.waitingCount, b.waitingCount);
-  std::swap(a.waitingColour, b.waitingColour);
+  std::swap(a.waiting, b.waiting);
 }
 
 void copyPixels(SurfaceObj& to, const SurfaceObj& from) {
   to.pixels = from.pixels;
-  to.waitingRows = from.waitingRows;
-  to.waitingCount = from.waitingCount;
-  to.waitingColour = from.waitingColour;
+  to.waiting = from.waiting;
 }
 
 // A whole, plain copy between two surfaces of one size (the back buffer onto the primary each
@@ -367,7 +383,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
     uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
-    // A waiting row of the destination takes its fill only where this blit leaves it.
+    // A waiting row of the destination is to take its fill only where this blit leaves it.
     if (!keyed) {
       const std::pair<int, int> all{0, dw};
       d->writeWaitingAround(dr->top + y, dr->left, &all, 1);
@@ -413,9 +429,10 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
   settle(d, whole);
   if (whole) {
     // Written row by row when first needed: the frame usually covers it or nobody reads it.
-    d->waitingRows.assign(static_cast<size_t>(d->height), 1);
-    d->waitingCount = d->height;
-    d->waitingColour = colour;
+    d->waiting.rows.assign(static_cast<size_t>(d->height), WaitingFill::kWhole);
+    d->waiting.count = d->height;
+    d->waiting.colour = colour;
+    d->waiting.spans.clear();
   } else {
     if (dr->width() == d->width)
       d->dropWaiting(dr->top, dr->bottom);

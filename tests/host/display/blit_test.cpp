@@ -294,6 +294,28 @@ TEST_P(Setup, AWholeFillShowsWhereverItIsReadNext) {
          s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
        },
        {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}, {1, 2, 3, 4, 101, 102, 103, 104, 201, 202, 203, 204}},
+      {"a keyed sprite, then another over the same row",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         // 2 (keyed) and 3 doubled: only the right half of row 1 takes 3.
+         s.blit(Rect{0, 1, 4, 2}, other, Rect{1, 0, 3, 1}, host::BlitKeySource);
+       },
+       {7, 7, 7, 7, 1, 1, 3, 3, 1, 1, 7, 7}, {}},
+      {"a keyed sprite, then part of its row filled",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         s.fill(Rect{3, 2, 4, 3}, 5);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 5}, {}},
+      {"a keyed sprite, then the whole picture copied elsewhere",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         other.blit(std::nullopt, s, std::nullopt, 0);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}, {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}},
       {"a whole row copied in",
        [](Surface& s, Surface& other) { s.blit(Rect{0, 0, 4, 1}, other, Rect{0, 2, 4, 3}, 0); },
        {201, 202, 203, 204, 7, 7, 7, 7, 7, 7, 7, 7}, {}},
