@@ -105,6 +105,11 @@ void SurfaceObj::writeWaitingAround(int y, int left, const std::pair<int, int>* 
 
 void SurfaceObj::dropWaiting(int top, int bottom) {
   if (!waiting.count) return;
+  if (top <= 0 && bottom >= height) {
+    std::fill(waiting.rows.begin(), waiting.rows.end(), WaitingFill::kNone);
+    waiting.count = 0;
+    return;
+  }
   for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
     waiting.count -= waiting.rows[y] != WaitingFill::kNone;
     waiting.rows[y] = WaitingFill::kNone;
@@ -331,10 +336,15 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     if (times == 2) {
       int x = x0;
       if (x & 1) drow[x] = srow[x >> 1], ++x;
-      for (; x + 1 < x1; x += 2) {
-        const uint32_t pair = srow[x >> 1] * 0x10001u;  // the same pixel in both halves
-        std::memcpy(drow + x, &pair, sizeof pair);
+      // Each source pixel twice, written as plain element stores the compiler turns into vector code.
+      const uint16_t* in = srow + (x >> 1);
+      uint16_t* out = drow + x;
+      const int pairs = (x1 - x) / 2;
+      for (int i = 0; i < pairs; ++i) {
+        out[2 * i] = in[i];
+        out[2 * i + 1] = in[i];
       }
+      x += 2 * pairs;
       if (x < x1) drow[x] = srow[x >> 1];
       return;
     }

@@ -96,15 +96,15 @@ void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
 }
 
 // Grows the clip extents by a screen point, clamped to the rectangle.
-void extend(DeviceObj& d, float x, float y, float z, int left, int top, int right, int bottom) {
+void extend(ClipStatus& clip, float x, float y, float z, int left, int top, int right, int bottom) {
   x = std::clamp(x, static_cast<float>(left), static_cast<float>(right));
   y = std::clamp(y, static_cast<float>(top), static_cast<float>(bottom));
-  d.clip.minX = std::min(d.clip.minX, x);
-  d.clip.maxX = std::max(d.clip.maxX, x);
-  d.clip.minY = std::min(d.clip.minY, y);
-  d.clip.maxY = std::max(d.clip.maxY, y);
-  d.clip.minZ = std::min(d.clip.minZ, z);
-  d.clip.maxZ = std::max(d.clip.maxZ, z);
+  clip.minX = std::min(clip.minX, x);
+  clip.maxX = std::max(clip.maxX, x);
+  clip.minY = std::min(clip.minY, y);
+  clip.maxY = std::max(clip.maxY, y);
+  clip.minZ = std::min(clip.minZ, z);
+  clip.maxZ = std::max(clip.maxZ, z);
 }
 
 // The scene's objects are read in place: a draw takes no references and looks each up once.
@@ -341,15 +341,29 @@ Status Device3D::drawStrip(const Vertex* vertices, int count) const {
   if (count < 3 || !vertices) return Status::Ok;
   record(test::DrawRecord::Strip, count, *d);
   const Projection& p = *projection;
-  for (int i = 0; i < count; ++i) {
-    const scene::Vec3 c = scene::transformPoint({vertices[i].x, vertices[i].y, vertices[i].z}, p.worldView);
-    if (!(c.z > 0)) continue;
-    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
-    const float sx = static_cast<float>(p.x) + w / 2 * (1 + c.x * p.front / (c.z * p.field));
-    const float sy = static_cast<float>(p.y) + h / 2 * (1 - c.y * p.front * w / (c.z * p.field * h));
-    const float sz = (p.back / (p.back - p.front)) * (1 - p.front / c.z);
-    extend(*d, sx, sy, sz, p.x, p.y, p.x + p.width, p.y + p.height);
+  // The screen points are worked out a block of vertices at a time with no branch (vector code;
+  // a point behind the camera is worked out too and then left out), then taken in order.
+  constexpr int kBlock = 32;
+  float zs[kBlock], sxs[kBlock], sys[kBlock], szs[kBlock];
+  const scene::Mat4 wv = p.worldView;
+  const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+  const float left = static_cast<float>(p.x), top = static_cast<float>(p.y), front = p.front, field = p.field;
+  const float depthScale = p.back / (p.back - p.front);
+  ClipStatus clip = d->clip;
+  for (int base = 0; base < count; base += kBlock) {
+    const int n = std::min(kBlock, count - base);
+    const Vertex* v = vertices + base;
+    for (int i = 0; i < n; ++i) {
+      const scene::Vec3 c = scene::transformPoint({v[i].x, v[i].y, v[i].z}, wv);
+      zs[i] = c.z;
+      sxs[i] = left + w / 2 * (1 + c.x * front / (c.z * field));
+      sys[i] = top + h / 2 * (1 - c.y * front * w / (c.z * field * h));
+      szs[i] = depthScale * (1 - front / c.z);
+    }
+    for (int i = 0; i < n; ++i)
+      if (zs[i] > 0) extend(clip, sxs[i], sys[i], szs[i], p.x, p.y, p.x + p.width, p.y + p.height);
   }
+  d->clip = clip;
   if (!gl::available()) return Status::Ok;  // the null renderer: the clip extents are all a draw leaves
   const Color lit{clamp01(m->desc.emissive.r), clamp01(m->desc.emissive.g), clamp01(m->desc.emissive.b),
                   clamp01(m->desc.diffuse.a)};
@@ -364,7 +378,7 @@ Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
   record(test::DrawRecord::StripTL, count, *d);
   const auto px = detail::shapeOf(d->backBuffer);
   const int w = px ? px->width : 0, h = px ? px->height : 0;
-  for (int i = 0; i < count; ++i) extend(*d, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
+  for (int i = 0; i < count; ++i) extend(d->clip, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
   if (gl::available()) gl::drawStripTL(setupOf(h_, *d), vertices, count);
   return Status::Ok;
 }
