@@ -14,6 +14,16 @@ namespace host {
 namespace render_internal {
 namespace {
 
+// Numbers looked up lately and their objects' handles, one slot per number modulo the size:
+// a frame's draws use few materials and textures. A handle whose object has gone no longer
+// resolves, as its number no longer does.
+template <class Tag>
+struct NumberCache {
+  static constexpr uint32_t kSlots = 64;
+  uint32_t numbers[kSlots] = {};
+  Handle<Tag> handles[kSlots];
+};
+
 struct State {
   std::vector<test::TestDevice> devices{{1, 2, ZDepth16 | ZDepth24 | ZDepth32}};
   std::vector<test::DrawRecord> draws;
@@ -22,12 +32,8 @@ struct State {
   std::unordered_map<uint32_t, Handle<Texture3DTag>> textureNumbers;
   uint32_t nextNumber = 1;
   scene::Mat4 world;
-  // The last number looked up and its object's handle: a draw's material and texture are
-  // mostly those of the draw before. A handle whose object has gone no longer resolves.
-  uint32_t lastMaterialNumber = 0;
-  Handle<Material3DTag> lastMaterial;
-  uint32_t lastTextureNumber = 0;
-  Handle<Texture3DTag> lastTexture;
+  NumberCache<Material3DTag> materialCache;
+  NumberCache<Texture3DTag> textureCache;
   // The camera world transform of the last draw and its inverse (the view), when it has one.
   scene::Mat4 cameraWorld;
   std::optional<scene::Mat4> view;
@@ -162,28 +168,29 @@ ObjectPool<TextureObj, Texture3DTag>& textures() {
 
 namespace {
 
-// A handle value to its object through the table of numbers, the last answer kept.
+// A handle value to its object through the table of numbers, recent answers kept.
 template <class Obj, class Tag>
-Obj* byNumber(uint32_t number, const std::unordered_map<uint32_t, Handle<Tag>>& numbers, uint32_t& lastNumber,
-              Handle<Tag>& last, const ObjectPool<Obj, Tag>& pool) {
-  if (number && number == lastNumber) return pool.get(last);
+Obj* byNumber(uint32_t number, const std::unordered_map<uint32_t, Handle<Tag>>& numbers, NumberCache<Tag>& cache,
+              const ObjectPool<Obj, Tag>& pool) {
+  const uint32_t slot = number % NumberCache<Tag>::kSlots;
+  if (number && cache.numbers[slot] == number) return pool.get(cache.handles[slot]);
   auto it = numbers.find(number);
   if (it == numbers.end()) return nullptr;
-  lastNumber = number;
-  last = it->second;
-  return pool.get(last);
+  cache.numbers[slot] = number;
+  cache.handles[slot] = it->second;
+  return pool.get(it->second);
 }
 
 }  // namespace
 
 MaterialObj* materialByNumber(uint32_t number) {
   State& s = state();
-  return byNumber(number, s.materialNumbers, s.lastMaterialNumber, s.lastMaterial, materials());
+  return byNumber(number, s.materialNumbers, s.materialCache, materials());
 }
 
 TextureObj* textureByNumber(uint32_t number) {
   State& s = state();
-  return byNumber(number, s.textureNumbers, s.lastTextureNumber, s.lastTexture, textures());
+  return byNumber(number, s.textureNumbers, s.textureCache, textures());
 }
 
 scene::TextureFilter filterOf(Device3DRef device) {

@@ -40,6 +40,33 @@ TEST_F(NullDevice, HandlesLiveAsLongAsTheirObjects) {
   EXPECT_EQ(host::test::liveCount("render.material"), 0);
 }
 
+// Draws look materials up by handle value again and again: a value whose material has gone
+// stops drawing even when it drew just before, and values sharing a lookup slot stay apart.
+TEST_F(NullDevice, AMaterialValueDrawsOnlyWhileItsMaterialLives) {
+  scene::Viewport3D v3 = viewport.direct3DViewport();
+  device.setCurrentViewport(v3);
+  std::vector<Material> ms;
+  for (int i = 0; i < 130; ++i) ms.push_back(material({1, 1, 1, 1}));
+  const Vertex v[3] = {{0, 0, 10}, {1, 0, 10}, {0, 1, 10}};
+  for (int round = 0; round < 2; ++round)
+    for (const Material& m : ms) {
+      device.setLightMaterial(m.handleOn(device));
+      EXPECT_EQ(device.drawStrip(v, 3), Status::Ok);
+    }
+  for (size_t i = 0; i < ms.size(); i += 2) {
+    const uint32_t gone = ms[i].handleOn(device);
+    release(ms[i]);
+    device.setLightMaterial(gone);
+    EXPECT_EQ(device.drawStrip(v, 3), Status::InvalidObject) << i;
+  }
+  for (size_t i = 1; i < ms.size(); i += 2) {
+    device.setLightMaterial(ms[i].handleOn(device));
+    EXPECT_EQ(device.drawStrip(v, 3), Status::Ok) << i;
+    release(ms[i]);
+  }
+  scene::release(v3);
+}
+
 TEST_F(NullDevice, InitialStatesAndRejectedValues) {
   EXPECT_EQ(device.state(RenderState::ZEnable), 1u);
   EXPECT_EQ(device.state(RenderState::CullMode), uint32_t{CullCcw});
