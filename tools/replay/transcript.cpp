@@ -13,16 +13,47 @@ namespace {
 // appended to `out`. No text with fewer digits than the float's shortest round-trip form reads
 // back, so the search starts there. Where the float's neighbours lie at equal distances on both
 // sides (any finite value but zero and powers of two), the nearest text of that many digits is
-// no farther from it than the shortest form, so it reads back too and needs no check.
+// the shortest form itself (a float's half step is below half a step of the sixth digit, and the
+// shortest form is the nearest of its length), so its digits are laid out "%g" style directly.
 void appendNumber(std::string& out, float v) {
   char buf[32];
   char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const uint32_t exponentBits = bits & 0x7F800000u;
+  const bool stepsEven = (bits & 0x7FFFFFu) != 0 && exponentBits != 0x7F800000u;
+  if (stepsEven && exponentBits != 0) {
+    // buf holds [-]d[.ddd]e(+|-)XX: its digits have no trailing zero.
+    const char* c = buf;
+    if (*c == '-') out += *c++;
+    char digits[12];
+    int n = 0;
+    for (; *c != 'e'; ++c)
+      if (*c != '.') digits[n++] = *c;
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+    if (exponent < -4 || exponent >= std::max(n, 6)) {
+      out.append(buf + (buf[0] == '-'), end);  // the scientific form is already "%g" style
+    } else if (exponent < 0) {
+      out += "0.";
+      out.append(static_cast<size_t>(-exponent - 1), '0');
+      out.append(digits, n);
+    } else if (n <= exponent + 1) {
+      out.append(digits, n);
+      out.append(static_cast<size_t>(exponent + 1 - n), '0');
+    } else {
+      out.append(digits, exponent + 1);
+      out += '.';
+      out.append(digits + exponent + 1, n - exponent - 1);
+    }
+    return;
+  }
   int digits = 0;
   for (const char* c = buf; c < end && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
   const int first = std::clamp(digits, 6, 9);
-  uint32_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  if ((bits & 0x7FFFFFu) != 0 && (bits & 0x7F800000u) != 0x7F800000u) {
+  if (stepsEven) {
+    // A subnormal float has fewer digits of its own than a step of the sixth digit: the nearest
+    // text of that many digits is worked out from its exact value.
     out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, first).ptr);
     return;
   }
