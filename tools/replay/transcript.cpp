@@ -10,22 +10,27 @@ namespace replay {
 namespace {
 
 // Shortest text of 6 to 9 significant digits ("%g" style) that reads back as the same float,
-// appended to `out`. No text with fewer digits than the float's shortest round-trip form reads
-// back, so the search starts there. Where the float's neighbours lie at equal distances on both
-// sides (any finite value but zero and powers of two), the nearest text of that many digits is
-// the shortest form itself (a float's half step is below half a step of the sixth digit, and the
-// shortest form is the nearest of its length), so its digits are laid out "%g" style directly.
-void appendNumber(std::string& out, float v) {
+// written at p (at most 16 characters; returns their end). No text with fewer digits than the
+// float's shortest round-trip form reads back, so the search starts there. Where the float's
+// neighbours lie at equal distances on both sides (any finite value but zero and powers of two),
+// the nearest text of that many digits is the shortest form itself (a float's half step is below
+// half a step of the sixth digit, and the shortest form is the nearest of its length), so its
+// digits are laid out "%g" style directly.
+char* writeNumber(char* p, float v) {
   char buf[32];
   char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
   uint32_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   const uint32_t exponentBits = bits & 0x7F800000u;
   const bool stepsEven = (bits & 0x7FFFFFu) != 0 && exponentBits != 0x7F800000u;
+  auto put = [&p](const char* from, size_t n) {
+    std::memcpy(p, from, n);
+    p += n;
+  };
   if (stepsEven && exponentBits != 0) {
     // buf holds [-]d[.ddd]e(+|-)XX: its digits have no trailing zero.
     const char* c = buf;
-    if (*c == '-') out += *c++;
+    if (*c == '-') *p++ = *c++;
     char digits[12];
     int n = 0;
     for (; *c != 'e'; ++c)
@@ -33,20 +38,21 @@ void appendNumber(std::string& out, float v) {
     int exponent = 0;
     std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
     if (exponent < -4 || exponent >= std::max(n, 6)) {
-      out.append(buf + (buf[0] == '-'), end);  // the scientific form is already "%g" style
+      const char* from = buf + (buf[0] == '-');  // the scientific form is already "%g" style
+      put(from, static_cast<size_t>(end - from));
     } else if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out.append(digits, n);
+      put("0.", 2);
+      p = std::fill_n(p, -exponent - 1, '0');
+      put(digits, n);
     } else if (n <= exponent + 1) {
-      out.append(digits, n);
-      out.append(static_cast<size_t>(exponent + 1 - n), '0');
+      put(digits, n);
+      p = std::fill_n(p, exponent + 1 - n, '0');
     } else {
-      out.append(digits, exponent + 1);
-      out += '.';
-      out.append(digits + exponent + 1, n - exponent - 1);
+      put(digits, exponent + 1);
+      *p++ = '.';
+      put(digits + exponent + 1, n - exponent - 1);
     }
-    return;
+    return p;
   }
   int digits = 0;
   for (const char* c = buf; c < end && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
@@ -54,22 +60,36 @@ void appendNumber(std::string& out, float v) {
   if (stepsEven) {
     // A subnormal float has fewer digits of its own than a step of the sixth digit: the nearest
     // text of that many digits is worked out from its exact value.
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, first).ptr);
-    return;
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, first).ptr;
+  } else {
+    for (int precision = first; precision <= 9; ++precision) {
+      end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, precision).ptr;
+      float back = 0;
+      const auto read = std::from_chars(buf, end, back);
+      if (read.ec == std::errc() && read.ptr == end && back == v) break;
+    }
   }
-  for (int precision = first; precision <= 9; ++precision) {
-    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, precision).ptr;
-    float back = 0;
-    const auto read = std::from_chars(buf, end, back);
-    if (read.ec == std::errc() && read.ptr == end && back == v) break;
-  }
-  out.append(buf, end);
+  put(buf, static_cast<size_t>(end - buf));
+  return p;
 }
 
-void appendInt(std::string& out, int64_t v) {
-  char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+// A state line's text, written into a buffer long enough for all of it but the kind (about
+// 1,000 characters at the most: 32 integers of up to 20 and 17 numbers of up to 16 characters).
+struct LineWriter {
+  char buf[2048];
+  char* p = buf;
+  template <size_t N>
+  void text(const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    p += N - 1;
+  }
+  void integer(int64_t v) { p = std::to_chars(p, buf + sizeof buf, v).ptr; }
+  void number(float v) { p = writeNumber(p, v); }
+  void flushInto(std::string& out) {
+    out.append(buf, p);
+    p = buf;
+  }
+};
 
 }  // namespace
 
@@ -91,48 +111,52 @@ std::string jsonString(const std::string& text) {
 }
 
 void appendStateLine(std::string& out, uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
-  out += "{\"ms\":";
-  appendInt(out, ms);
-  out += ",\"kind\":\"";
+  LineWriter w;
+  w.text("{\"ms\":");
+  w.integer(ms);
+  w.text(",\"kind\":\"");
+  w.flushInto(out);
   out += kind;
-  out += "\",\"scene\":";
-  appendInt(out, s.scene);
-  out += ",\"tick\":";
-  appendInt(out, tick);
-  out += ",\"mode\":";
-  appendInt(out, s.mode);
-  out += ",\"room\":";
-  appendInt(out, s.room);
-  out += ",\"event\":";
-  appendInt(out, s.event);
-  out += ",\"kills\":";
-  appendInt(out, s.kills);
-  out += ",\"fov\":";
-  appendNumber(out, s.fov);
-  out += ",\"caption\":";
-  appendInt(out, s.caption);
-  out += ",\"fighters\":[";
+  w.text("\",\"scene\":");
+  w.integer(s.scene);
+  w.text(",\"tick\":");
+  w.integer(tick);
+  w.text(",\"mode\":");
+  w.integer(s.mode);
+  w.text(",\"room\":");
+  w.integer(s.room);
+  w.text(",\"event\":");
+  w.integer(s.event);
+  w.text(",\"kills\":");
+  w.integer(s.kills);
+  w.text(",\"fov\":");
+  w.number(s.fov);
+  w.text(",\"caption\":");
+  w.integer(s.caption);
+  w.text(",\"fighters\":[");
   for (int i = 0; i < 4; ++i) {
     const FighterState& f = s.fighters[i];
-    out += i ? ",{\"active\":" : "{\"active\":";
-    appendInt(out, f.active);
-    out += ",\"state\":";
-    appendInt(out, f.state);
-    out += ",\"motion\":";
-    appendInt(out, f.motion);
-    out += ",\"t\":";
-    appendNumber(out, f.t);
-    out += ",\"hp\":";
-    appendInt(out, f.hp);
-    out += ",\"x\":";
-    appendNumber(out, f.x);
-    out += ",\"y\":";
-    appendNumber(out, f.y);
-    out += ",\"z\":";
-    appendNumber(out, f.z);
-    out += '}';
+    if (i) w.text(",");
+    w.text("{\"active\":");
+    w.integer(f.active);
+    w.text(",\"state\":");
+    w.integer(f.state);
+    w.text(",\"motion\":");
+    w.integer(f.motion);
+    w.text(",\"t\":");
+    w.number(f.t);
+    w.text(",\"hp\":");
+    w.integer(f.hp);
+    w.text(",\"x\":");
+    w.number(f.x);
+    w.text(",\"y\":");
+    w.number(f.y);
+    w.text(",\"z\":");
+    w.number(f.z);
+    w.text("}");
   }
-  out += "]}";
+  w.text("]}");
+  w.flushInto(out);
 }
 
 std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
