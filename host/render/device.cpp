@@ -34,10 +34,14 @@ struct State {
   scene::Mat4 world;
   NumberCache<Material3DTag> materialCache;
   NumberCache<Texture3DTag> textureCache;
-  // The camera world transform of the last draw and its inverse (the view), when it has one.
+  // The camera world transform of the last draw and its inverse (the view), when it has one;
+  // the current world transform of the last draw and its product with that view.
   scene::Mat4 cameraWorld;
   std::optional<scene::Mat4> view;
   bool viewKnown = false;
+  scene::Mat4 drawWorld;
+  scene::Mat4 worldView;
+  bool worldViewKnown = false;
 };
 
 State& state() {
@@ -119,18 +123,23 @@ std::optional<Projection> projectionOf(const DeviceObj& d) {
   const scene::detail::ViewportObj* v = view3d ? scene::detail::get(view3d->viewport) : nullptr;
   const scene::detail::FrameObj* camera = v ? scene::detail::get(v->camera) : nullptr;
   if (!camera) return std::nullopt;
-  // The camera mostly stands still from draw to draw: its inverse is worked out again only
-  // when its world transform differs in any bit.
+  // The camera and the world transform mostly stay from draw to draw: the view and the product
+  // are worked out again only when a transform they come from differs in any bit.
   State& s = state();
   const scene::Mat4 cameraWorld = scene::detail::worldOf(*camera);
   if (!s.viewKnown || std::memcmp(&cameraWorld, &s.cameraWorld, sizeof cameraWorld) != 0) {
     s.cameraWorld = cameraWorld;
     s.view = scene::inverse(cameraWorld);
     s.viewKnown = true;
+    s.worldViewKnown = false;
   }
   if (!s.view) return std::nullopt;
-  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, {}};
-  p.worldView = currentWorld() * *s.view;
+  if (!s.worldViewKnown || std::memcmp(&s.world, &s.drawWorld, sizeof s.world) != 0) {
+    s.drawWorld = s.world;
+    s.worldView = s.world * *s.view;
+    s.worldViewKnown = true;
+  }
+  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, s.worldView};
   return p;
 }
 
@@ -350,8 +359,8 @@ Status Device3D::drawStrip(const Vertex* vertices, int count) const {
   const Projection& p = *projection;
   // The screen points are worked out a block of vertices at a time with no branch (vector code;
   // a point behind the camera is worked out too and then left out), then taken in order.
-  constexpr int kBlock = 32;
-  float zs[kBlock], sxs[kBlock], sys[kBlock], szs[kBlock];
+  constexpr int kBlock = 32;  // a multiple of the widest vector
+  float xs[kBlock], ys[kBlock], zs[kBlock], sxs[kBlock], sys[kBlock], szs[kBlock];
   const scene::Mat4 wv = p.worldView;
   const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
   const float left = static_cast<float>(p.x), top = static_cast<float>(p.y), front = p.front, field = p.field;
@@ -360,8 +369,13 @@ Status Device3D::drawStrip(const Vertex* vertices, int count) const {
   for (int base = 0; base < count; base += kBlock) {
     const int n = std::min(kBlock, count - base);
     const Vertex* v = vertices + base;
-    for (int i = 0; i < n; ++i) {
-      const scene::Vec3 c = scene::transformPoint({v[i].x, v[i].y, v[i].z}, wv);
+    // The block's points side by side, padded with zeros to a whole number of vectors (their
+    // results are never read).
+    const int padded = (n + 7) & ~7;
+    for (int i = 0; i < n; ++i) xs[i] = v[i].x, ys[i] = v[i].y, zs[i] = v[i].z;
+    for (int i = n; i < padded; ++i) xs[i] = ys[i] = zs[i] = 0;
+    for (int i = 0; i < padded; ++i) {
+      const scene::Vec3 c = scene::transformPoint({xs[i], ys[i], zs[i]}, wv);
       zs[i] = c.z;
       sxs[i] = left + w / 2 * (1 + c.x * front / (c.z * field));
       sys[i] = top + h / 2 * (1 - c.y * front * w / (c.z * field * h));

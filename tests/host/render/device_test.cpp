@@ -108,6 +108,29 @@ TEST_F(NullDevice, ClipExtentsCoverTheDrawnVerticesInsideTheViewport) {
   scene::release(v3);
 }
 
+// The camera moves between two draws of one square (x -1 to 1 at depth 10, field 0.5): the
+// second draw's extents are seen from where the camera stands then.
+TEST_F(NullDevice, ClipExtentsFollowTheCameraFromDrawToDraw) {
+  scene::Viewport3D v3 = viewport.direct3DViewport();
+  device.setCurrentViewport(v3);
+  Material m = material({1, 1, 1, 1});
+  device.setLightMaterial(m.handleOn(device));
+  const Vertex v[4] = {{-1, 1, 10}, {1, 1, 10}, {-1, -1, 10}, {1, -1, 10}};
+  // Camera x, then the square's left and right edge: 160 (1 + (x - camera) / 5).
+  const float table[][3] = {{0, 128, 192}, {1, 96, 160}, {1, 96, 160}, {-2, 192, 256}, {0, 128, 192}};
+  for (const auto& [cameraX, left, right] : table) {
+    SCOPED_TRACE(cameraX);
+    camera.setPosition(root, cameraX, 0, 0);
+    device.setClipStatus({0, 0, 2048, 0, 2048, 0, 0, 0});
+    ASSERT_EQ(device.drawStrip(v, 4), Status::Ok);
+    const ClipStatus clip = *device.getClipStatus();
+    EXPECT_FLOAT_EQ(clip.minX, left);
+    EXPECT_FLOAT_EQ(clip.maxX, right);
+  }
+  release(m);
+  scene::release(v3);
+}
+
 // Strips of every length, some vertices behind the camera and some far off the screen: the
 // extents are those of the plain rule taken vertex by vertex (camera at the origin, so camera
 // space is world space): sx = w/2 (1 + x front / (z field)), sy = h/2 (1 - y front w / (z field h)),
