@@ -36,7 +36,8 @@ char* writeNumber(char* p, float v) {
     for (; *c != 'e'; ++c)
       if (*c != '.') digits[n++] = *c;
     int exponent = 0;
-    std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+    for (const char* e = c + 2; e < end; ++e) exponent = exponent * 10 + (*e - '0');
+    if (c[1] == '-') exponent = -exponent;
     if (exponent < -4 || exponent >= std::max(n, 6)) {
       const char* from = buf + (buf[0] == '-');  // the scientific form is already "%g" style
       put(from, static_cast<size_t>(end - from));
