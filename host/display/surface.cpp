@@ -96,11 +96,22 @@ void SurfaceObj::writeWaitingAround(int y, int left, const std::pair<int, int>* 
     writeWaiting(y, y + 1);  // written around once already: the fill goes in now
     return;
   }
-  const auto from = static_cast<uint32_t>(waiting.spans.size());
-  for (size_t i = 0; i < count; ++i) waiting.spans.emplace_back(left + spans[i].first, left + spans[i].second);
+  const size_t from = waiting.spans.size();
+  waiting.spans.resize(from + count);
+  std::pair<int, int>* kept = waiting.spans.data() + from;
+  for (size_t i = 0; i < count; ++i) kept[i] = {left + spans[i].first, left + spans[i].second};
   waiting.kept.resize(static_cast<size_t>(height));
-  waiting.kept[y] = {from, static_cast<uint32_t>(waiting.spans.size())};
+  waiting.kept[y] = {static_cast<uint32_t>(from), static_cast<uint32_t>(from + count)};
   waiting.rows[y] = WaitingFill::kAround;
+}
+
+void SurfaceObj::writeWaitingAroundAsAbove(int y, int left, const std::pair<int, int>* spans, size_t count) {
+  if (waiting.count && y > 0 && waiting.rows[y] == WaitingFill::kWhole && waiting.rows[y - 1] == WaitingFill::kAround) {
+    waiting.kept[y] = waiting.kept[y - 1];
+    waiting.rows[y] = WaitingFill::kAround;
+    return;
+  }
+  writeWaitingAround(y, left, spans, count);
 }
 
 void SurfaceObj::dropWaiting(int top, int bottom) {
@@ -406,7 +417,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     if (sy == previousSy) {
       // A stretched row repeats the one above it wherever this blit wrote that one.
-      d->writeWaitingAround(dr->top + y, dr->left, runs.data(), runs.size());
+      d->writeWaitingAroundAsAbove(dr->top + y, dr->left, runs.data(), runs.size());
       for (const auto& [x0, x1] : runs) std::copy_n(drow - d->pitchPixels + x0, x1 - x0, drow + x0);
       continue;
     }

@@ -63,6 +63,9 @@ struct SurfaceObj {
   // Row y is about to be written at columns left + [first, second) of each span (in order, not
   // overlapping): the fill still waits for the rest of the row.
   void writeWaitingAround(int y, int left, const std::pair<int, int>* spans, size_t count);
+  // The same for a row that repeats the row above it as the blit writing both left that one:
+  // when the row above waits around exactly these spans (this blit's), this row shares them.
+  void writeWaitingAroundAsAbove(int y, int left, const std::pair<int, int>* spans, size_t count);
   // Rows [top, bottom) are about to be overwritten whole: their waiting fill is dropped.
   void dropWaiting(int top, int bottom);
   ~SurfaceObj();

@@ -302,6 +302,13 @@ TEST_P(Setup, AWholeFillShowsWhereverItIsReadNext) {
          s.blit(Rect{0, 1, 4, 2}, other, Rect{1, 0, 3, 1}, host::BlitKeySource);
        },
        {7, 7, 7, 7, 1, 1, 3, 3, 1, 1, 7, 7}, {}},
+      {"a keyed sprite, then another over its lower row",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         s.blit(Rect{0, 2, 4, 3}, other, Rect{1, 0, 3, 1}, host::BlitKeySource);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 3, 3}, {}},
       {"a keyed sprite, then part of its row filled",
        [](Surface& s, Surface& other) {
          other.setColorKey(2);
