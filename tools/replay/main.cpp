@@ -227,6 +227,9 @@ Run* s_Run = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The transcript runs to about 100 MB for ten minutes of play: written in large blocks.
+  static char transcriptBuffer[1 << 16];
+  std::setvbuf(stdout, transcriptBuffer, _IOFBF, sizeof transcriptBuffer);
   Run run;
   if (std::string problem = parseArgs(argc, argv, run.options); !problem.empty()) return usage(problem);
 
