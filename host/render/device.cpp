@@ -19,7 +19,7 @@ namespace {
 // resolves, as its number no longer does.
 template <class Tag>
 struct NumberCache {
-  static constexpr uint32_t kSlots = 64;
+  static constexpr uint32_t kSlots = 1024;
   uint32_t numbers[kSlots] = {};
   Handle<Tag> handles[kSlots];
 };

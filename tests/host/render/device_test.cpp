@@ -46,7 +46,7 @@ TEST_F(NullDevice, AMaterialValueDrawsOnlyWhileItsMaterialLives) {
   scene::Viewport3D v3 = viewport.direct3DViewport();
   device.setCurrentViewport(v3);
   std::vector<Material> ms;
-  for (int i = 0; i < 130; ++i) ms.push_back(material({1, 1, 1, 1}));
+  for (int i = 0; i < 2100; ++i) ms.push_back(material({1, 1, 1, 1}));
   const Vertex v[3] = {{0, 0, 10}, {1, 0, 10}, {0, 1, 10}};
   for (int round = 0; round < 2; ++round)
     for (const Material& m : ms) {
