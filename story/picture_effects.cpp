@@ -125,6 +125,19 @@ uint16_t FallToward(uint16_t p, uint16_t q, const int step[3]) {
   return static_cast<uint16_t>(sum);
 }
 
+// Applies op to row[x0, x1), q being the goal row's pixel, or the pixel itself without a goal
+// row; made once per op, so that the op is worked inline.
+using SpanOp = void (*)(uint16_t* row, const uint16_t* goalRow, int x0, int x1, const int step[3]);
+
+template <PixelOp op>
+void ApplySpan(uint16_t* row, const uint16_t* goalRow, int x0, int x1, const int step[3]) {
+  if (goalRow) {
+    for (int x = x0; x < x1; ++x) row[x] = op(row[x], goalRow[x], step);
+  } else {
+    for (int x = x0; x < x1; ++x) row[x] = op(row[x], row[x], step);
+  }
+}
+
 void StartDissolve(DissolveState& s, int stepR, int stepG, int stepB, int top0, int bottom0) {
   std::fill(std::begin(s.lineOn), std::end(s.lineOn), 0);
   std::fill(std::begin(s.lineLeft), std::end(s.lineLeft), 0);
@@ -138,7 +151,7 @@ void StartDissolve(DissolveState& s, int stepR, int stepG, int stepB, int top0, 
 // One call of a dissolve after its start: grows the band, switches rows on, applies op to each
 // row's span (q is the goal picture's pixel, or the pixel itself when there is none); no op
 // leaves the pixels as they are.
-void DissolveStep(DissolveState& s, Canvas& canvas, const uint16_t* goal, PixelOp op, int left0, int right0,
+void DissolveStep(DissolveState& s, Canvas& canvas, const uint16_t* goal, SpanOp op, int left0, int right0,
                   int topGrow, int leftGrow, int bottomGrow, int rightGrow, int randDiv, int allOnAt) {
   ++s.counter;
   s.bandTop = std::max(s.bandTop - topGrow, 0);
@@ -160,8 +173,7 @@ void DissolveStep(DissolveState& s, Canvas& canvas, const uint16_t* goal, PixelO
     if (!canvas.ok() || !op) continue;
     uint16_t* row = canvas.row(y);
     const uint16_t* goalRow = goal ? goal + y * kPictureWidth : nullptr;
-    for (int x = std::max(s.lineLeft[y], 0); x < std::min(s.lineRight[y], kPictureWidth); ++x)
-      row[x] = op(row[x], goalRow ? goalRow[x] : row[x], s.step);
+    op(row, goalRow, std::max(s.lineLeft[y], 0), std::min(s.lineRight[y], kPictureWidth), s.step);
   }
   if (canvas.ok()) canvas.toRecordZero();
 }
@@ -227,7 +239,7 @@ int DissolveOutPicture(int dir, int pic, int stepR, int stepG, int stepB, int to
     StartDissolve(s, stepR, stepG, stepB, top0, bottom0);
   }
   Canvas canvas;
-  DissolveStep(s, canvas, nullptr, dir == 0 ? Darken : Lighten, left0, right0, topGrow, leftGrow, bottomGrow,
+  DissolveStep(s, canvas, nullptr, dir == 0 ? ApplySpan<Darken> : ApplySpan<Lighten>, left0, right0, topGrow, leftGrow, bottomGrow,
                rightGrow, randDiv, allOnAt);
   if (s.counter <= allOnAt + 60) return 1;
   s.running = false;
@@ -253,7 +265,7 @@ int DissolveInPicture(int dir, int pic, int stepR, int stepG, int stepB, int top
   Canvas canvas;
   const uint16_t* goal = PackedOf(pic);
   // A picture without a packed copy leaves the canvas as it is.
-  DissolveStep(s, canvas, goal, goal ? (dir == 0 ? RiseToward : FallToward) : nullptr, left0, right0, topGrow,
+  DissolveStep(s, canvas, goal, goal ? (dir == 0 ? ApplySpan<RiseToward> : ApplySpan<FallToward>) : nullptr, left0, right0, topGrow,
                leftGrow, bottomGrow, rightGrow, randDiv, allOnAt);
   if (s.counter <= allOnAt + 32) return 1;
   s.running = false;

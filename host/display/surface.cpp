@@ -59,21 +59,71 @@ void SurfaceObj::noteChange(const Rect& r) {
   ++cpuVersion;
 }
 
+namespace {
+
+// Fills row[0, width) but the spans' columns, which are in order.
+void fillAround(uint16_t* row, int width, const std::pair<int, int>* spans, size_t count, uint16_t colour) {
+  int x = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (spans[i].first > x) std::fill(row + x, row + spans[i].first, colour);
+    x = std::max(x, spans[i].second);
+  }
+  if (x < width) std::fill(row + x, row + width, colour);
+}
+
+}  // namespace
+
 void SurfaceObj::writeWaiting(int top, int bottom) {
-  if (!waitingCount) return;
+  if (!waiting.count) return;
   for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
-    if (!waitingRows[y]) continue;
-    std::fill_n(&pixels[static_cast<size_t>(y) * pitchPixels], width, waitingColour);
-    waitingRows[y] = 0;
-    --waitingCount;
+    const uint8_t state = waiting.rows[y];
+    if (state == WaitingFill::kNone) continue;
+    uint16_t* row = &pixels[static_cast<size_t>(y) * pitchPixels];
+    if (state == WaitingFill::kWhole) {
+      std::fill_n(row, width, waiting.colour);
+    } else {
+      const auto [from, to] = waiting.kept[y];
+      fillAround(row, width, waiting.spans.data() + from, to - from, waiting.colour);
+    }
+    waiting.rows[y] = WaitingFill::kNone;
+    --waiting.count;
   }
 }
 
+void SurfaceObj::writeWaitingAround(int y, int left, const std::pair<int, int>* spans, size_t count) {
+  if (!waiting.count || waiting.rows[y] == WaitingFill::kNone) return;
+  if (waiting.rows[y] == WaitingFill::kAround) {
+    writeWaiting(y, y + 1);  // written around once already: the fill goes in now
+    return;
+  }
+  const size_t from = waiting.spans.size();
+  waiting.spans.resize(from + count);
+  std::pair<int, int>* kept = waiting.spans.data() + from;
+  for (size_t i = 0; i < count; ++i) kept[i] = {left + spans[i].first, left + spans[i].second};
+  waiting.kept.resize(static_cast<size_t>(height));
+  waiting.kept[y] = {static_cast<uint32_t>(from), static_cast<uint32_t>(from + count)};
+  waiting.rows[y] = WaitingFill::kAround;
+}
+
+void SurfaceObj::writeWaitingAroundAsAbove(int y, int left, const std::pair<int, int>* spans, size_t count) {
+  if (waiting.count && y > 0 && waiting.rows[y] == WaitingFill::kWhole && waiting.rows[y - 1] == WaitingFill::kAround) {
+    waiting.kept[y] = waiting.kept[y - 1];
+    waiting.rows[y] = WaitingFill::kAround;
+    return;
+  }
+  writeWaitingAround(y, left, spans, count);
+}
+
 void SurfaceObj::dropWaiting(int top, int bottom) {
-  if (!waitingCount) return;
+  if (!waiting.count) return;
+  if (top <= 0 && bottom >= height) {
+    std::fill(waiting.rows.begin(), waiting.rows.end(), WaitingFill::kNone);
+    waiting.count = 0;
+    return;
+  }
   for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
-    waitingCount -= waitingRows[y];
-    waitingRows[y] = 0;
+    waiting.count -= waiting.rows[y] != WaitingFill::kNone;
+    waiting.rows[y] = WaitingFill::kNone;
   }
 }
 
@@ -82,16 +132,12 @@ namespace {
 // Swaps or copies the pixels of two surfaces of one size, with their waiting fills.
 void swapPixels(SurfaceObj& a, SurfaceObj& b) {
   std::swap(a.pixels, b.pixels);
-  std::swap(a.waitingRows, b.waitingRows);
-  std::swap(a.waitingCount, b.waitingCount);
-  std::swap(a.waitingColour, b.waitingColour);
+  std::swap(a.waiting, b.waiting);
 }
 
 void copyPixels(SurfaceObj& to, const SurfaceObj& from) {
   to.pixels = from.pixels;
-  to.waitingRows = from.waitingRows;
-  to.waitingCount = from.waitingCount;
-  to.waitingColour = from.waitingColour;
+  to.waiting = from.waiting;
 }
 
 // A whole, plain copy between two surfaces of one size (the back buffer onto the primary each
@@ -301,10 +347,15 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     if (times == 2) {
       int x = x0;
       if (x & 1) drow[x] = srow[x >> 1], ++x;
-      for (; x + 1 < x1; x += 2) {
-        const uint32_t pair = srow[x >> 1] * 0x10001u;  // the same pixel in both halves
-        std::memcpy(drow + x, &pair, sizeof pair);
+      // Each source pixel twice, written as plain element stores the compiler turns into vector code.
+      const uint16_t* in = srow + (x >> 1);
+      uint16_t* out = drow + x;
+      const int pairs = (x1 - x) / 2;
+      for (int i = 0; i < pairs; ++i) {
+        out[2 * i] = in[i];
+        out[2 * i + 1] = in[i];
       }
+      x += 2 * pairs;
       if (x < x1) drow[x] = srow[x >> 1];
       return;
     }
@@ -353,13 +404,10 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     const uint16_t* srow = from + static_cast<size_t>(sy) * fromPitch + fromLeft;
     uint16_t* drow = &d->pixels[static_cast<size_t>(dr->top + y) * d->pitchPixels + dr->left];
-    if (d->waitingCount) {
-      if (!keyed && dw == d->width)
-        d->dropWaiting(dr->top + y, dr->top + y + 1);
-      else
-        d->writeWaiting(dr->top + y, dr->top + y + 1);
-    }
+    // A waiting row of the destination is to take its fill only where this blit leaves it.
     if (!keyed) {
+      const std::pair<int, int> all{0, dw};
+      d->writeWaitingAround(dr->top + y, dr->left, &all, 1);
       if (sy == previousSy)
         std::copy_n(drow - d->pitchPixels, dw, drow);  // a stretched row repeats the one above it
       else
@@ -369,6 +417,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     if (sy == previousSy) {
       // A stretched row repeats the one above it wherever this blit wrote that one.
+      d->writeWaitingAroundAsAbove(dr->top + y, dr->left, runs.data(), runs.size());
       for (const auto& [x0, x1] : runs) std::copy_n(drow - d->pitchPixels + x0, x1 - x0, drow + x0);
       continue;
     }
@@ -380,6 +429,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
       cutRuns(srow, sw, key, addRun);
     }
     previousSy = sy;
+    d->writeWaitingAround(dr->top + y, dr->left, runs.data(), runs.size());
     for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
   d->noteChange(*dr);
@@ -400,9 +450,10 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
   settle(d, whole);
   if (whole) {
     // Written row by row when first needed: the frame usually covers it or nobody reads it.
-    d->waitingRows.assign(static_cast<size_t>(d->height), 1);
-    d->waitingCount = d->height;
-    d->waitingColour = colour;
+    d->waiting.rows.assign(static_cast<size_t>(d->height), WaitingFill::kWhole);
+    d->waiting.count = d->height;
+    d->waiting.colour = colour;
+    d->waiting.spans.clear();
   } else {
     if (dr->width() == d->width)
       d->dropWaiting(dr->top, dr->bottom);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/display/display.hpp"
@@ -11,6 +12,18 @@
 #include "host/system/handle.hpp"
 
 namespace host::display_internal {
+
+// A whole-surface fill not written yet. Row y has still to take `colour` everywhere while
+// rows[y] is kWhole, and everywhere but the columns a blit wrote since (spans[kept[y].first] up
+// to spans[kept[y].second], in order) while it is kAround.
+struct WaitingFill {
+  static constexpr uint8_t kNone = 0, kWhole = 1, kAround = 2;
+  std::vector<uint8_t> rows;
+  int count = 0;  // rows not kNone
+  uint16_t colour = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> kept;
+  std::vector<std::pair<int, int>> spans;  // emptied by each whole fill
+};
 
 struct SurfaceObj {
   SurfaceKind kind = SurfaceKind::Offscreen;
@@ -40,16 +53,19 @@ struct SurfaceObj {
   std::vector<uint32_t> runsFrom;  // height + 1 offsets into `runs`
   std::vector<std::pair<int, int>> runs;
   // A whole-surface fill not written yet (the frame's clear, which the frame mostly covers or
-  // nobody reads before the next one): row y still has to take `waitingColour` while
-  // waitingRows[y] is set. It travels with the pixels when a deferred copy settles.
-  std::vector<uint8_t> waitingRows;
-  int waitingCount = 0;
-  uint16_t waitingColour = 0;
+  // nobody reads before the next one). It travels with the pixels when a deferred copy settles.
+  WaitingFill waiting;
   // Counts a CPU change of the pixels inside `r`.
   void noteChange(const Rect& r);
   // Writes the waiting fill into rows [top, bottom) (before they are read or partly written).
   void writeWaiting(int top, int bottom);
   void writeWaiting() { writeWaiting(0, height); }
+  // Row y is about to be written at columns left + [first, second) of each span (in order, not
+  // overlapping): the fill still waits for the rest of the row.
+  void writeWaitingAround(int y, int left, const std::pair<int, int>* spans, size_t count);
+  // The same for a row that repeats the row above it as the blit writing both left that one:
+  // when the row above waits around exactly these spans (this blit's), this row shares them.
+  void writeWaitingAroundAsAbove(int y, int left, const std::pair<int, int>* spans, size_t count);
   // Rows [top, bottom) are about to be overwritten whole: their waiting fill is dropped.
   void dropWaiting(int top, int bottom);
   ~SurfaceObj();

@@ -2,6 +2,7 @@
 // render states, materials and textures with their handles, the draws and the clip status.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "host/render/objects.hpp"
@@ -13,6 +14,16 @@ namespace host {
 namespace render_internal {
 namespace {
 
+// Numbers looked up lately and their objects' handles, one slot per number modulo the size:
+// a frame's draws use few materials and textures. A handle whose object has gone no longer
+// resolves, as its number no longer does.
+template <class Tag>
+struct NumberCache {
+  static constexpr uint32_t kSlots = 1024;
+  uint32_t numbers[kSlots] = {};
+  Handle<Tag> handles[kSlots];
+};
+
 struct State {
   std::vector<test::TestDevice> devices{{1, 2, ZDepth16 | ZDepth24 | ZDepth32}};
   std::vector<test::DrawRecord> draws;
@@ -21,6 +32,16 @@ struct State {
   std::unordered_map<uint32_t, Handle<Texture3DTag>> textureNumbers;
   uint32_t nextNumber = 1;
   scene::Mat4 world;
+  NumberCache<Material3DTag> materialCache;
+  NumberCache<Texture3DTag> textureCache;
+  // The camera world transform of the last draw and its inverse (the view), when it has one;
+  // the current world transform of the last draw and its product with that view.
+  scene::Mat4 cameraWorld;
+  std::optional<scene::Mat4> view;
+  bool viewKnown = false;
+  scene::Mat4 drawWorld;
+  scene::Mat4 worldView;
+  bool worldViewKnown = false;
 };
 
 State& state() {
@@ -85,15 +106,15 @@ void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
 }
 
 // Grows the clip extents by a screen point, clamped to the rectangle.
-void extend(DeviceObj& d, float x, float y, float z, int left, int top, int right, int bottom) {
+void extend(ClipStatus& clip, float x, float y, float z, int left, int top, int right, int bottom) {
   x = std::clamp(x, static_cast<float>(left), static_cast<float>(right));
   y = std::clamp(y, static_cast<float>(top), static_cast<float>(bottom));
-  d.clip.minX = std::min(d.clip.minX, x);
-  d.clip.maxX = std::max(d.clip.maxX, x);
-  d.clip.minY = std::min(d.clip.minY, y);
-  d.clip.maxY = std::max(d.clip.maxY, y);
-  d.clip.minZ = std::min(d.clip.minZ, z);
-  d.clip.maxZ = std::max(d.clip.maxZ, z);
+  clip.minX = std::min(clip.minX, x);
+  clip.maxX = std::max(clip.maxX, x);
+  clip.minY = std::min(clip.minY, y);
+  clip.maxY = std::max(clip.maxY, y);
+  clip.minZ = std::min(clip.minZ, z);
+  clip.maxZ = std::max(clip.maxZ, z);
 }
 
 // The scene's objects are read in place: a draw takes no references and looks each up once.
@@ -102,10 +123,23 @@ std::optional<Projection> projectionOf(const DeviceObj& d) {
   const scene::detail::ViewportObj* v = view3d ? scene::detail::get(view3d->viewport) : nullptr;
   const scene::detail::FrameObj* camera = v ? scene::detail::get(v->camera) : nullptr;
   if (!camera) return std::nullopt;
-  std::optional<scene::Mat4> view = scene::inverse(scene::detail::worldOf(*camera));
-  if (!view) return std::nullopt;
-  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, {}};
-  p.worldView = currentWorld() * *view;
+  // The camera and the world transform mostly stay from draw to draw: the view and the product
+  // are worked out again only when a transform they come from differs in any bit.
+  State& s = state();
+  const scene::Mat4 cameraWorld = scene::detail::worldOf(*camera);
+  if (!s.viewKnown || std::memcmp(&cameraWorld, &s.cameraWorld, sizeof cameraWorld) != 0) {
+    s.cameraWorld = cameraWorld;
+    s.view = scene::inverse(cameraWorld);
+    s.viewKnown = true;
+    s.worldViewKnown = false;
+  }
+  if (!s.view) return std::nullopt;
+  if (!s.worldViewKnown || std::memcmp(&s.world, &s.drawWorld, sizeof s.world) != 0) {
+    s.drawWorld = s.world;
+    s.worldView = s.world * *s.view;
+    s.worldViewKnown = true;
+  }
+  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, s.worldView};
   return p;
 }
 
@@ -141,14 +175,31 @@ ObjectPool<TextureObj, Texture3DTag>& textures() {
   return *p;
 }
 
+namespace {
+
+// A handle value to its object through the table of numbers, recent answers kept.
+template <class Obj, class Tag>
+Obj* byNumber(uint32_t number, const std::unordered_map<uint32_t, Handle<Tag>>& numbers, NumberCache<Tag>& cache,
+              const ObjectPool<Obj, Tag>& pool) {
+  const uint32_t slot = number % NumberCache<Tag>::kSlots;
+  if (number && cache.numbers[slot] == number) return pool.get(cache.handles[slot]);
+  auto it = numbers.find(number);
+  if (it == numbers.end()) return nullptr;
+  cache.numbers[slot] = number;
+  cache.handles[slot] = it->second;
+  return pool.get(it->second);
+}
+
+}  // namespace
+
 MaterialObj* materialByNumber(uint32_t number) {
-  auto it = state().materialNumbers.find(number);
-  return it == state().materialNumbers.end() ? nullptr : materials().get(it->second);
+  State& s = state();
+  return byNumber(number, s.materialNumbers, s.materialCache, materials());
 }
 
 TextureObj* textureByNumber(uint32_t number) {
-  auto it = state().textureNumbers.find(number);
-  return it == state().textureNumbers.end() ? nullptr : textures().get(it->second);
+  State& s = state();
+  return byNumber(number, s.textureNumbers, s.textureCache, textures());
 }
 
 scene::TextureFilter filterOf(Device3DRef device) {
@@ -306,15 +357,35 @@ Status Device3D::drawStrip(const Vertex* vertices, int count) const {
   if (count < 3 || !vertices) return Status::Ok;
   record(test::DrawRecord::Strip, count, *d);
   const Projection& p = *projection;
-  for (int i = 0; i < count; ++i) {
-    const scene::Vec3 c = scene::transformPoint({vertices[i].x, vertices[i].y, vertices[i].z}, p.worldView);
-    if (!(c.z > 0)) continue;
-    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
-    const float sx = static_cast<float>(p.x) + w / 2 * (1 + c.x * p.front / (c.z * p.field));
-    const float sy = static_cast<float>(p.y) + h / 2 * (1 - c.y * p.front * w / (c.z * p.field * h));
-    const float sz = (p.back / (p.back - p.front)) * (1 - p.front / c.z);
-    extend(*d, sx, sy, sz, p.x, p.y, p.x + p.width, p.y + p.height);
+  // The screen points are worked out a block of vertices at a time with no branch (vector code;
+  // a point behind the camera is worked out too and then left out), then taken in order.
+  constexpr int kBlock = 32;  // a multiple of the widest vector
+  float xs[kBlock], ys[kBlock], zs[kBlock], sxs[kBlock], sys[kBlock], szs[kBlock];
+  const scene::Mat4 wv = p.worldView;
+  const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+  const float left = static_cast<float>(p.x), top = static_cast<float>(p.y), front = p.front, field = p.field;
+  const float depthScale = p.back / (p.back - p.front);
+  ClipStatus clip = d->clip;
+  for (int base = 0; base < count; base += kBlock) {
+    const int n = std::min(kBlock, count - base);
+    const Vertex* v = vertices + base;
+    // The block's points side by side, padded with zeros to a whole number of vectors (their
+    // results are never read).
+    const int padded = (n + 7) & ~7;
+    for (int i = 0; i < n; ++i) xs[i] = v[i].x, ys[i] = v[i].y, zs[i] = v[i].z;
+    for (int i = n; i < padded; ++i) xs[i] = ys[i] = zs[i] = 0;
+    for (int i = 0; i < padded; ++i) {
+      const scene::Vec3 c = scene::transformPoint({xs[i], ys[i], zs[i]}, wv);
+      zs[i] = c.z;
+      sxs[i] = left + w / 2 * (1 + c.x * front / (c.z * field));
+      sys[i] = top + h / 2 * (1 - c.y * front * w / (c.z * field * h));
+      szs[i] = depthScale * (1 - front / c.z);
+    }
+    for (int i = 0; i < n; ++i)
+      if (zs[i] > 0) extend(clip, sxs[i], sys[i], szs[i], p.x, p.y, p.x + p.width, p.y + p.height);
   }
+  d->clip = clip;
+  if (!gl::available()) return Status::Ok;  // the null renderer: the clip extents are all a draw leaves
   const Color lit{clamp01(m->desc.emissive.r), clamp01(m->desc.emissive.g), clamp01(m->desc.emissive.b),
                   clamp01(m->desc.diffuse.a)};
   gl::drawStrip(setupOf(h_, *d), p, vertices, count, lit);
@@ -328,8 +399,8 @@ Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
   record(test::DrawRecord::StripTL, count, *d);
   const auto px = detail::shapeOf(d->backBuffer);
   const int w = px ? px->width : 0, h = px ? px->height : 0;
-  for (int i = 0; i < count; ++i) extend(*d, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
-  gl::drawStripTL(setupOf(h_, *d), vertices, count);
+  for (int i = 0; i < count; ++i) extend(d->clip, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
+  if (gl::available()) gl::drawStripTL(setupOf(h_, *d), vertices, count);
   return Status::Ok;
 }
 

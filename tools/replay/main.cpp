@@ -145,10 +145,19 @@ struct Run {
   replay::Autopilot* autopilot = nullptr;
   replay::Summary* summary = nullptr;
 
+  std::string stateText;  // the state line being written, reused from line to line
+
   void print(const std::string& line) {
     if (options.quiet) return;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+  }
+  void printState(uint32_t now, const char* kind, const replay::GameState& state) {
+    if (options.quiet) return;
+    stateText.clear();
+    replay::appendStateLine(stateText, now, kind, ticks, state);
+    stateText += '\n';
+    std::fwrite(stateText.data(), 1, stateText.size(), stdout);
   }
   void printBoxes() {
     const auto& boxes = host::test::messageBoxes();
@@ -183,7 +192,7 @@ struct Run {
     const uint32_t now = host::test::peekClock();
     printBoxes();
     printSounds(now, ticks);
-    print(replay::stateLine(now, "tick", ticks, replay::readGameState()));
+    printState(now, "tick", replay::readGameState());
     if (summary) summary->observe();
   }
   // The main loop sleeps once after every scene call.
@@ -195,7 +204,7 @@ struct Run {
     const int next = state.scene;
     state.scene = calledScene;
     calledScene = next;
-    print(replay::stateLine(now, "call", ticks, state));
+    printState(now, "call", state);
     if (options.jump && now >= options.jumpMs && next == 1) {
       options.jump = false;
       if (options.jumpToScene)
@@ -218,6 +227,9 @@ Run* s_Run = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The transcript runs to about 100 MB for ten minutes of play: written in large blocks.
+  static char transcriptBuffer[1 << 16];
+  std::setvbuf(stdout, transcriptBuffer, _IOFBF, sizeof transcriptBuffer);
   Run run;
   if (std::string problem = parseArgs(argc, argv, run.options); !problem.empty()) return usage(problem);
 

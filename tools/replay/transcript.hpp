@@ -11,6 +11,8 @@ namespace replay {
 // {"ms":..,"kind":"tick"|"call","scene":..,"tick":..,"mode":..,"room":..,"event":..,"kills":..,"fov":..,
 //  "caption":..,"fighters":[..]}
 std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& state);
+// The same line appended to `out` (a buffer reused from line to line).
+void appendStateLine(std::string& out, uint32_t ms, const char* kind, int64_t tick, const GameState& state);
 // {"ms":..,"kind":"sound","tick":..,"call":"PlaySoundEffect"|"PlayMusic"|..,"number":..}
 std::string soundLine(uint32_t ms, int64_t tick, const std::string& call, int number);
 // {"box":text,"caption":caption}, both UTF-8.

@@ -131,16 +131,21 @@ TEST_P(Setup, BlitsOfEveryScaleFollowTheNearestPixelRule) {
     src.unlock();
     if (c.keyed) src.setColorKey(key);
     Surface dst = *display.createOffscreen(w, h, host::MemoryHint::System);
-    ASSERT_EQ(dst.fill(std::nullopt, 0xBEEF), host::Status::Ok);
-    ASSERT_EQ(dst.blit(c.dst, src, c.src, c.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
-    std::vector<uint16_t> want(static_cast<size_t>(w) * h, 0xBEEF);
-    const int dw = c.dst.width(), dh = c.dst.height(), sw = c.src.width(), sh = c.src.height();
-    for (int y = 0; y < dh; ++y)
-      for (int x = 0; x < dw; ++x) {
-        const uint16_t v = source[(c.src.top + y * sh / dh) * w + c.src.left + x * sw / dw];
-        if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
-      }
-    EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    // The destination is filled whole first (a fill not yet written when the blit comes); the
+    // second round blits the unchanged keyed source again from what it kept of the first.
+    for (const uint16_t fill : {0xBEEF, 0x1234}) {
+      SCOPED_TRACE(fill);
+      ASSERT_EQ(dst.fill(std::nullopt, fill), host::Status::Ok);
+      ASSERT_EQ(dst.blit(c.dst, src, c.src, c.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
+      std::vector<uint16_t> want(static_cast<size_t>(w) * h, fill);
+      const int dw = c.dst.width(), dh = c.dst.height(), sw = c.src.width(), sh = c.src.height();
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          const uint16_t v = source[(c.src.top + y * sh / dh) * w + c.src.left + x * sw / dw];
+          if (!c.keyed || v != key) want[(c.dst.top + y) * w + c.dst.left + x] = v;
+        }
+      EXPECT_EQ(host::test::pixels(dst).pixels, want);
+    }
     host::release(src);
     host::release(dst);
   }
@@ -289,6 +294,35 @@ TEST_P(Setup, AWholeFillShowsWhereverItIsReadNext) {
          s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
        },
        {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}, {1, 2, 3, 4, 101, 102, 103, 104, 201, 202, 203, 204}},
+      {"a keyed sprite, then another over the same row",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         // 2 (keyed) and 3 doubled: only the right half of row 1 takes 3.
+         s.blit(Rect{0, 1, 4, 2}, other, Rect{1, 0, 3, 1}, host::BlitKeySource);
+       },
+       {7, 7, 7, 7, 1, 1, 3, 3, 1, 1, 7, 7}, {}},
+      {"a keyed sprite, then another over its lower row",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         s.blit(Rect{0, 2, 4, 3}, other, Rect{1, 0, 3, 1}, host::BlitKeySource);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 3, 3}, {}},
+      {"a keyed sprite, then part of its row filled",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         s.fill(Rect{3, 2, 4, 3}, 5);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 5}, {}},
+      {"a keyed sprite, then the whole picture copied elsewhere",
+       [](Surface& s, Surface& other) {
+         other.setColorKey(2);
+         s.blit(Rect{0, 1, 4, 3}, other, Rect{0, 0, 2, 1}, host::BlitKeySource);
+         other.blit(std::nullopt, s, std::nullopt, 0);
+       },
+       {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}, {7, 7, 7, 7, 1, 1, 7, 7, 1, 1, 7, 7}},
       {"a whole row copied in",
        [](Surface& s, Surface& other) { s.blit(Rect{0, 0, 4, 1}, other, Rect{0, 2, 4, 3}, 0); },
        {201, 202, 203, 204, 7, 7, 7, 7, 7, 7, 7, 7}, {}},

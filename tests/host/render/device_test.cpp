@@ -1,6 +1,9 @@
 // The device without GL: handles, states, the recorded draws and the clip extents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "host/system/testing.hpp"
 #include "tests/host/render/render_fixture.hpp"
 
@@ -35,6 +38,33 @@ TEST_F(NullDevice, HandlesLiveAsLongAsTheirObjects) {
   release(t);
   EXPECT_EQ(host::test::liveCount("render.texture"), 0);
   EXPECT_EQ(host::test::liveCount("render.material"), 0);
+}
+
+// Draws look materials up by handle value again and again: a value whose material has gone
+// stops drawing even when it drew just before, and values sharing a lookup slot stay apart.
+TEST_F(NullDevice, AMaterialValueDrawsOnlyWhileItsMaterialLives) {
+  scene::Viewport3D v3 = viewport.direct3DViewport();
+  device.setCurrentViewport(v3);
+  std::vector<Material> ms;
+  for (int i = 0; i < 2100; ++i) ms.push_back(material({1, 1, 1, 1}));
+  const Vertex v[3] = {{0, 0, 10}, {1, 0, 10}, {0, 1, 10}};
+  for (int round = 0; round < 2; ++round)
+    for (const Material& m : ms) {
+      device.setLightMaterial(m.handleOn(device));
+      EXPECT_EQ(device.drawStrip(v, 3), Status::Ok);
+    }
+  for (size_t i = 0; i < ms.size(); i += 2) {
+    const uint32_t gone = ms[i].handleOn(device);
+    release(ms[i]);
+    device.setLightMaterial(gone);
+    EXPECT_EQ(device.drawStrip(v, 3), Status::InvalidObject) << i;
+  }
+  for (size_t i = 1; i < ms.size(); i += 2) {
+    device.setLightMaterial(ms[i].handleOn(device));
+    EXPECT_EQ(device.drawStrip(v, 3), Status::Ok) << i;
+    release(ms[i]);
+  }
+  scene::release(v3);
 }
 
 TEST_F(NullDevice, InitialStatesAndRejectedValues) {
@@ -74,6 +104,77 @@ TEST_F(NullDevice, ClipExtentsCoverTheDrawnVerticesInsideTheViewport) {
   EXPECT_EQ(test::draws()[0].material, m.handleOn(device));
   host::test::injectFailure("render.clipStatus.get");
   EXPECT_FALSE(device.getClipStatus().has_value());
+  release(m);
+  scene::release(v3);
+}
+
+// The camera moves between two draws of one square (x -1 to 1 at depth 10, field 0.5): the
+// second draw's extents are seen from where the camera stands then.
+TEST_F(NullDevice, ClipExtentsFollowTheCameraFromDrawToDraw) {
+  scene::Viewport3D v3 = viewport.direct3DViewport();
+  device.setCurrentViewport(v3);
+  Material m = material({1, 1, 1, 1});
+  device.setLightMaterial(m.handleOn(device));
+  const Vertex v[4] = {{-1, 1, 10}, {1, 1, 10}, {-1, -1, 10}, {1, -1, 10}};
+  // Camera x, then the square's left and right edge: 160 (1 + (x - camera) / 5).
+  const float table[][3] = {{0, 128, 192}, {1, 96, 160}, {1, 96, 160}, {-2, 192, 256}, {0, 128, 192}};
+  for (const auto& [cameraX, left, right] : table) {
+    SCOPED_TRACE(cameraX);
+    camera.setPosition(root, cameraX, 0, 0);
+    device.setClipStatus({0, 0, 2048, 0, 2048, 0, 0, 0});
+    ASSERT_EQ(device.drawStrip(v, 4), Status::Ok);
+    const ClipStatus clip = *device.getClipStatus();
+    EXPECT_FLOAT_EQ(clip.minX, left);
+    EXPECT_FLOAT_EQ(clip.maxX, right);
+  }
+  release(m);
+  scene::release(v3);
+}
+
+// Strips of every length, some vertices behind the camera and some far off the screen: the
+// extents are those of the plain rule taken vertex by vertex (camera at the origin, so camera
+// space is world space): sx = w/2 (1 + x front / (z field)), sy = h/2 (1 - y front w / (z field h)),
+// sz = back / (back - front) (1 - front / z), x and y clamped to the viewport, z <= 0 left out.
+TEST_F(NullDevice, ClipExtentsOfStripsOfAnyLengthFollowTheRuleVertexByVertex) {
+  const float field = 0.5f, front = 1.0f, back = 50.0f;
+  viewport.setField(field);
+  viewport.setFront(front);
+  viewport.setBack(back);
+  scene::Viewport3D v3 = viewport.direct3DViewport();
+  device.setCurrentViewport(v3);
+  Material m = material({1, 1, 1, 1});
+  device.setLightMaterial(m.handleOn(device));
+  for (const int count : {3, 31, 32, 33, 64, 75, 130}) {
+    SCOPED_TRACE(count);
+    std::vector<Vertex> strip(static_cast<size_t>(count));
+    ClipStatus want{0, 0, 2048, 0, 2048, 0, 5, -5};
+    for (int i = 0; i < count; ++i) {
+      // x and y within +-30, z from -4 to 36: some behind the camera, some off the screen.
+      const float x = static_cast<float>((i * 37) % 61 - 30), y = static_cast<float>((i * 53) % 61 - 30);
+      const float z = static_cast<float>((i * 29) % 41 - 4) + 0.25f;
+      strip[i] = Vertex{x, y, z};
+      if (!(z > 0)) continue;
+      const float w = kW, h = kH;
+      const float sx = std::clamp(w / 2 * (1 + x * front / (z * field)), 0.0f, w);
+      const float sy = std::clamp(h / 2 * (1 - y * front * w / (z * field * h)), 0.0f, h);
+      const float sz = (back / (back - front)) * (1 - front / z);
+      want.minX = std::min(want.minX, sx);
+      want.maxX = std::max(want.maxX, sx);
+      want.minY = std::min(want.minY, sy);
+      want.maxY = std::max(want.maxY, sy);
+      want.minZ = std::min(want.minZ, sz);
+      want.maxZ = std::max(want.maxZ, sz);
+    }
+    device.setClipStatus({0, 0, 2048, 0, 2048, 0, 5, -5});
+    ASSERT_EQ(device.drawStrip(strip.data(), count), Status::Ok);
+    const ClipStatus clip = *device.getClipStatus();
+    EXPECT_EQ(clip.minX, want.minX);
+    EXPECT_EQ(clip.maxX, want.maxX);
+    EXPECT_EQ(clip.minY, want.minY);
+    EXPECT_EQ(clip.maxY, want.maxY);
+    EXPECT_EQ(clip.minZ, want.minZ);
+    EXPECT_EQ(clip.maxZ, want.maxZ);
+  }
   release(m);
   scene::release(v3);
 }

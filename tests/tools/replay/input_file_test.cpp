@@ -1,6 +1,13 @@
 // The replay's input file and its transcript lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "tools/replay/input_file.hpp"
 #include "tools/replay/transcript.hpp"
 
@@ -60,8 +67,52 @@ TEST(ReplayTranscript, LinesAreJsonWithEscapedUtf8Text) {
       "\"fov\":0.725,\"caption\":46,\"fighters\":[{\"active\":1,\"state\":2,\"motion\":3,\"t\":0.5,\"hp\":40,"
       "\"x\":-1.25,\"y\":0.1,\"z\":13},";
   EXPECT_EQ(line.substr(0, start.size()), start);
+  // Appended to a buffer, the same line follows what the buffer held.
+  std::string buffer = "x";
+  replay::appendStateLine(buffer, 17, "tick", 5, s);
+  EXPECT_EQ(buffer, "x" + line);
   EXPECT_EQ(replay::soundLine(40, 2, "PlayMusic", 5),
             "{\"ms\":40,\"kind\":\"sound\",\"tick\":2,\"call\":\"PlayMusic\",\"number\":5}");
+}
+
+// A float in a line: "%g" with the fewest significant digits from 6 to 9 that read back as the
+// same float. The literal table first, then a sweep over the float range against that rule.
+TEST(ReplayTranscript, FloatsAreTheShortestGStyleTextOfSixToNineDigitsThatReadsBack) {
+  auto fovText = [](float v) {
+    replay::GameState s;
+    s.fov = v;
+    const std::string line = replay::stateLine(0, "tick", 0, s);
+    const size_t from = line.find("\"fov\":") + 6, to = line.find(",\"caption\"");
+    return line.substr(from, to - from);
+  };
+  const std::pair<float, const char*> table[] = {
+      {0.725f, "0.725"},          {0.1f, "0.1"},           {1e-5f, "1e-05"},
+      {123456.0f, "123456"},      {1234567.0f, "1234567"}, {1e6f, "1e+06"},
+      {100000.0f, "100000"},      {-1.25f, "-1.25"},       {0.0001f, "0.0001"},
+      {0.00012345678f, "0.00012345678"}, {3.3333333f, "3.3333333"}, {16777216.0f, "16777216"},
+      {0.0f, "0"},                {-0.0f, "-0"},           {1.0f / 3, "0.33333334"},
+      {12.5f, "12.5"},            {1e38f, "1e+38"},        {-2.5e-20f, "-2.5e-20"},
+      {999999.9f, "999999.9"},    {0.5f, "0.5"},
+  };
+  for (const auto& [v, want] : table) EXPECT_EQ(fovText(v), want) << want;
+  auto rule = [](float v) {
+    char buf[40];
+    for (int precision = 6; precision <= 9; ++precision) {
+      std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+      if (std::strtof(buf, nullptr) == v) break;
+    }
+    return std::string(buf);
+  };
+  int wrong = 0;
+  for (uint64_t bits = 0; bits < (uint64_t{1} << 32) && wrong < 5; bits += 65521) {
+    const auto b = static_cast<uint32_t>(bits);
+    if ((b & 0x7F800000u) == 0x7F800000u) continue;  // no infinities or NaNs in a game state
+    float v = 0;
+    std::memcpy(&v, &b, sizeof v);
+    const std::string got = fovText(v), want = rule(v);
+    if (got != want) ++wrong;
+    EXPECT_EQ(got, want) << std::hex << b;
+  }
 }
 
 }  // namespace
