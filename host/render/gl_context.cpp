@@ -1,15 +1,9 @@
 // The GL context (the game window's in the real backend, a hidden window of SDL's offscreen
 // driver in the headless one), the 3D target of each back buffer and its sync with the CPU
 // pixels, and GL textures made from 16-bit pixels.
-#include <dlfcn.h>
-
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <memory>
-#include <string>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -187,39 +181,6 @@ Context& context() {
   return c;
 }
 
-// Loading the system's GL driver (with its code generator, tens of milliseconds) is part of
-// making the GL window. The real game loads it at once on a thread of its own, beside SDL's
-// opening of the display, and the window then finds it loaded. Mesa's software driver sits in
-// the "dri" folder beside the GL library (on Debian the very file of its hardware drivers too);
-// none is loaded where the user points Mesa at other drivers. Only a warm-up: what it does not
-// find is loaded as always when the window is made, and its handle is never closed.
-void loadDriverEarly() {
-  if (std::getenv("LIBGL_DRIVERS_PATH")) return;
-  Dl_info gl{};
-  if (!dladdr(reinterpret_cast<void*>(&glGetString), &gl) || !gl.dli_fname) return;
-  std::string path = gl.dli_fname;
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return;
-  path.replace(slash, std::string::npos, "/dri/swrast_dri.so");
-  dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
-std::future<void>& driverLoading() {
-  static std::future<void> loading;  // waited for at exit, if still running
-  return loading;
-}
-
-const struct LoadDriverEarly {
-  LoadDriverEarly() {
-    detail::onRealStart([] {
-      try {
-        driverLoading() = std::async(std::launch::async, loadDriverEarly);
-      } catch (const std::system_error&) {
-        // No thread: the driver is loaded with the window.
-      }
-    });
-  }
-} loadDriver;
 
 uint64_t keyOf(Surface s) {
   return (static_cast<uint64_t>(s.handle().gen) << 32) | s.handle().id;
