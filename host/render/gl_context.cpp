@@ -1,9 +1,14 @@
 // The GL context (the game window's in the real backend, a hidden window of SDL's offscreen
 // driver in the headless one), the 3D target of each back buffer and its sync with the CPU
 // pixels, and GL textures made from 16-bit pixels.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +50,22 @@ struct SceneTextureGl {
     if (g_contextAlive && generation == g_generation && id) glDeleteTextures(1, &id);
   }
 };
+
+// Keeps the GL driver loaded to the end of the process. It holds allocations nobody frees, which
+// the leak checker knows by the driver's name; unloaded when SDL closes the display at exit, they
+// would stand under no name at all.
+void keepDriverLoaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 class Context {
  public:
@@ -147,6 +168,7 @@ class Context {
       return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    keepDriverLoaded();
     SDL_GL_SetSwapInterval(0);
     auto load = [](auto& fn, const char* name) {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_GL_GetProcAddress(name));
