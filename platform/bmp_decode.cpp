@@ -53,18 +53,23 @@ void ConvertBmpPixels(const BmpInfo& info, const uint8_t* pixels, const PixelFor
   const size_t w = static_cast<size_t>(info.width);
   std::memset(out, 0, w * static_cast<size_t>(info.height) * sizeof(uint16_t));
   if (info.bitsPerPixel != 8 && info.bitsPerPixel != 24) return;
+  // 8 bits: each palette entry converted once; indices with no stored entry stay black.
+  uint16_t colours[256] = {};
+  if (info.bitsPerPixel == 8) {
+    for (size_t i = 0; i < 256 && i < info.paletteEntries; ++i) {
+      const uint8_t* e = info.palette + i * 4;
+      colours[i] = ConvertBmpColor(e[2], e[1], e[0], format);
+    }
+  }
   for (int32_t r = 0; r < info.height; ++r) {
     // Stored rows run bottom-up unless the file says top-down.
     const size_t stored = info.topDown ? r : info.height - 1 - r;
     const uint8_t* row = pixels + stored * info.rowStride;
     uint16_t* dst = out + static_cast<size_t>(r) * w;
-    for (size_t x = 0; x < w; ++x) {
-      if (info.bitsPerPixel == 24) {
-        dst[x] = ConvertBmpColor(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], format);
-      } else if (row[x] < info.paletteEntries) {
-        const uint8_t* e = info.palette + row[x] * 4;
-        dst[x] = ConvertBmpColor(e[2], e[1], e[0], format);
-      }
+    if (info.bitsPerPixel == 8) {
+      for (size_t x = 0; x < w; ++x) dst[x] = colours[row[x]];
+    } else {
+      for (size_t x = 0; x < w; ++x) dst[x] = ConvertBmpColor(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], format);
     }
   }
 }

@@ -3,11 +3,11 @@
 # password), or prints the exact command to run and fails.
 
 VELK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev \
-libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
+libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic \
 libfluidsynth-dev timgm6mb-soundfont libgtk-3-dev xfonts-base libbenchmark-dev"
 
-VELK_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth libx11-dev libxtst-dev libassimp-dev"
+VELK_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth libxtst-dev libassimp-dev"
 
 ensure_packages() {
   local missing=()

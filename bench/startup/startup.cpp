@@ -1,7 +1,8 @@
 // Start-up to the first frame on screen: the game (real backend, in a data tree, up to the
 // title scene's first presented frame) against a minimal SDL2 + GL program that opens a
 // 640x480 window and shows one textured frame of 16-bit pixels. Each is started as a new
-// process several times, alternating; the figure is the median from the spawn to the frame.
+// process several times, alternating, with a pause after each; the figure is the median from the
+// spawn to the frame.
 //   bench_startup --data DIR [--runs N]      (an X display is needed: xvfb-run -a ...)
 #include <spawn.h>
 #include <sys/wait.h>
@@ -101,6 +102,11 @@ double TimeChild(std::vector<std::string> args) {
   return signalled ? ms : -1;
 }
 
+// The X server frees a program's window and GL buffers after the program has ended, while the
+// next one starts: without a pause the minimal program, started after the game's large window,
+// took half as long again to open the display. Each run starts on a settled server.
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -128,7 +134,9 @@ int main(int argc, char** argv) {
   std::vector<double> game, minimal;
   for (int r = 0; r < runs; ++r) {
     const double g = TimeChild({argv[0], "--child-game", data});
+    Settle();
     const double m = TimeChild({argv[0], "--child-minimal"});
+    Settle();
     if (g < 0 || m < 0) {
       std::fprintf(stderr, "bench_startup: a run showed no frame (game %.0f, minimal %.0f)\n", g, m);
       return 1;

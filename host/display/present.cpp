@@ -62,10 +62,11 @@ void present(Surface primary) {
   SurfaceObj* o = surfaceObj(primary);
   if (!o || o->kind == SurfaceKind::ZBuffer) return;
   PresentState& s = state();
-  ++s.count;
   s.pending = o;
   if (detail::Presenter* p = presenter())
     if (auto px = detail::rawPixels(primary)) p->present(*px);
+  // Counted once the presenter has shown it: the start-up benchmark waits for the first.
+  ++s.count;
 }
 
 }  // namespace

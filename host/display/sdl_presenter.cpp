@@ -47,12 +47,7 @@ class SdlPresenter : public detail::Presenter {
   }
 
   // Exclusive: borderless over the whole desktop; normal: a plain window.
-  void setExclusive(bool on) override {
-    SDL_Window* window = detail::nativeWindow(detail::gameWindow());
-    if (!window) return;
-    SDL_SetWindowBordered(window, on ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
+  void setExclusive(bool on) override { detail::setGameWindowExclusive(on); }
 
  private:
   void drop() {

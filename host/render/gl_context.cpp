@@ -1,9 +1,14 @@
 // The GL context (the game window's in the real backend, a hidden window of SDL's offscreen
 // driver in the headless one), the 3D target of each back buffer and its sync with the CPU
 // pixels, and GL textures made from 16-bit pixels.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +50,22 @@ struct SceneTextureGl {
     if (g_contextAlive && generation == g_generation && id) glDeleteTextures(1, &id);
   }
 };
+
+// Keeps the GL driver loaded to the end of the process. It holds allocations nobody frees, which
+// the leak checker knows by the driver's name; unloaded when SDL closes the display at exit, they
+// would stand under no name at all.
+void keepDriverLoaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 class Context {
  public:
@@ -147,6 +168,7 @@ class Context {
       return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    keepDriverLoaded();
     SDL_GL_SetSwapInterval(0);
     auto load = [](auto& fn, const char* name) {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_GL_GetProcAddress(name));
@@ -181,6 +203,7 @@ Context& context() {
   return c;
 }
 
+
 uint64_t keyOf(Surface s) {
   return (static_cast<uint64_t>(s.handle().gen) << 32) | s.handle().id;
 }
@@ -195,9 +218,13 @@ const std::array<uint32_t, 65536>& widenTable(PixelLayout layout) {
     }
     return t;
   };
+  // Each made at its first use: a run needs one of them, and the first frame waits for it.
+  if (layout == PixelLayout::Rgb555) {
+    static const auto t555 = make(PixelLayout::Rgb555);
+    return *t555;
+  }
   static const auto t565 = make(PixelLayout::Rgb565);
-  static const auto t555 = make(PixelLayout::Rgb555);
-  return layout == PixelLayout::Rgb555 ? *t555 : *t565;
+  return *t565;
 }
 
 // Truncating conversion of 8-bit channels, the one rule of every read-back.
@@ -402,12 +429,7 @@ class GlPresenter : public detail::Presenter {
   }
 
   // Exclusive: borderless over the whole desktop; normal: a plain window.
-  void setExclusive(bool on) override {
-    SDL_Window* window = detail::nativeWindow(detail::gameWindow());
-    if (!window) return;
-    SDL_SetWindowBordered(window, on ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
+  void setExclusive(bool on) override { detail::setGameWindowExclusive(on); }
 };
 
 }  // namespace

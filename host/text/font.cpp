@@ -4,11 +4,15 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 
+#include "host/system/backend.hpp"
 #include "host/system/testing.hpp"
 #include "host/text/glyphs.hpp"
 #include "host/text/text.hpp"
@@ -72,11 +76,12 @@ bool matchFile(const char* patternText, bool requireMono, std::string& file, int
   return found;
 }
 
+std::once_flag faceOnce;
+
 // IPAGothic first; otherwise any monospace face covering Japanese. The loaded face's family is
 // checked, since a stale cache or an alternatives link can name a different font.
-void loadFace() {
+void findFace() {
   FaceState& s = faceState();
-  if (s.tried) return;
   s.tried = true;
   if (!FcInit() || FT_Init_FreeType(&s.library) != 0) return;
   const std::pair<const char*, bool> queries[] = {{"IPAGothic", false}, {":lang=ja:spacing=mono", true}};
@@ -97,6 +102,29 @@ void loadFace() {
     return;
   }
 }
+
+// Once per process; a caller arriving while another thread loads waits for it.
+void loadFace() { std::call_once(faceOnce, findFace); }
+
+// Finding the face (fontconfig's cache, the font file) is a good part of the time before the
+// first frame: the real game starts it at once beside the window; the first use waits for it.
+std::future<void>& preparedFace() {
+  static std::future<void> loading;
+  return loading;
+}
+
+const struct PrepareFace {
+  PrepareFace() {
+    detail::onRealStart([] {
+      faceState();  // made first, so that it outlives the loading (destroyed in reverse order)
+      try {
+        preparedFace() = std::async(std::launch::async, loadFace);
+      } catch (const std::system_error&) {
+        // No thread: the face is found at its first use.
+      }
+    });
+  }
+} prepareFace;
 
 struct FontObj {
   int cellHeight = 16;

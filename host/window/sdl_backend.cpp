@@ -17,6 +17,7 @@ namespace {
 struct SdlState {
   bool videoTried = false;
   bool videoUp = false;
+  bool askFullscreen = true;  // whether anybody grants the full-screen state (see sdlCreateWindow)
   bool joystickTried = false;
   SDL_Joystick* joystick = nullptr;
   std::set<int> down;  // virtual keys reported down and not yet up
@@ -108,8 +109,14 @@ bool sdlCreateWindow(WindowRecord& record, const std::string& titleUtf8) {
   // change. GL-capable when the system offers GL, so the renderer may draw into it.
   // Made at the desktop's size: without a window manager nobody grants the full-screen state,
   // and a window of the asked size would stay small while SDL reports (and the presenters fill)
-  // the desktop's size.
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // the desktop's size. There the state is not asked for at all: the borderless window at the
+  // desktop's size already covers the screen, and SDL would wait a tenth of a second for an
+  // answer each time the window is shown or its state changes.
+  SdlState& s = sdl();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  s.askFullscreen = !driver || std::strcmp(driver, "x11") != 0 || x11WindowManagerRunning();
+  const Uint32 flags =
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | (s.askFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Rect area{record.x, record.y, record.width, record.height};
   SDL_Rect desktop;
   if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) area = desktop;
@@ -139,6 +146,13 @@ void sdlShowWindow(WindowRecord& record, bool show) {
   } else {
     SDL_HideWindow(record.native);
   }
+}
+
+void setGameWindowExclusive(bool on) {
+  SDL_Window* window = nativeWindow(gameWindow());
+  if (!window) return;
+  SDL_SetWindowBordered(window, on ? SDL_FALSE : SDL_TRUE);
+  if (sdl().askFullscreen) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void sdlStopTextInput() {

@@ -44,5 +44,7 @@ void sdlStopTextInput();
 void sdlShowCursor(bool show);
 void sdlPumpEvents();
 Status sdlPollJoystick(JoyState& out);
+// Whether a window manager runs on the X display (x11_manager.cpp); true when it cannot tell.
+bool x11WindowManagerRunning();
 
 }  // namespace host::detail

@@ -17,6 +17,7 @@
 #include "tests/support/private_x_server.hpp"
 
 // Last: Xlib's macros would clash with the test framework's names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -155,5 +156,50 @@ TEST(RealPresentation, WithoutAWindowManagerTheWholeFrameFillsTheScreen) {
   XDestroyImage(image);
   XCloseDisplay(x);
 }
+
+// A window manager announces itself the desktop's way: a check window named on the root window
+// and on itself. Under one, the exclusive window asks it for the full-screen state (a client
+// message to the root window); on a bare X server nobody would grant it, and the window, already
+// over the whole screen, does not ask.
+class FullScreenState : public testing::TestWithParam<bool> {};
+
+TEST_P(FullScreenState, AskedForOnlyWhereAWindowManagerRuns) {
+  const bool manager = GetParam();
+  if (!support::StartPrivateXServer("1024x768x24")) GTEST_SKIP() << "no Xvfb";
+  ::Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const ::Window root = DefaultRootWindow(x);
+  if (manager) {
+    const ::Window check = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom name = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    for (::Window on : {root, check})
+      XChangeProperty(x, on, name, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+  }
+  // Requests to a window manager are client messages sent to the root window; this connection
+  // sees them without taking the manager's place.
+  XSelectInput(x, root, SubstructureNotifyMask);
+  XSync(x, False);
+  ShownPrimary primary;
+  if (!primary.open()) GTEST_SKIP() << "the display cannot be opened";
+  const ::Window shown = FindWindow(x, root, "present");
+  ASSERT_NE(shown, 0u);
+  XSync(x, False);
+  const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+  const Atom fullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+  bool asked = false;
+  XEvent e;
+  while (XCheckTypedEvent(x, ClientMessage, &e)) {
+    const XClientMessageEvent& m = e.xclient;
+    // data: action (1 adds), first property, second property
+    if (m.window == shown && m.message_type == state && m.data.l[0] == 1 &&
+        (static_cast<Atom>(m.data.l[1]) == fullScreen || static_cast<Atom>(m.data.l[2]) == fullScreen))
+      asked = true;
+  }
+  EXPECT_EQ(asked, manager);
+  XCloseDisplay(x);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, FullScreenState, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Present" : "Absent"; });
 
 }  // namespace

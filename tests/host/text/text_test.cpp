@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "host/display/display.hpp"
 #include "host/system/codepage.hpp"
@@ -57,6 +58,18 @@ struct Text : testing::Test {
 };
 
 TEST_F(Text, FaceIsTheFixedPitchGothic) { EXPECT_EQ(host::text::faceFamily(), "IPAGothic"); }
+
+// The real backend looks for the face on a thread of its own while the window is made; a font
+// asked for meanwhile waits for that search instead of finding no face. The first use in this
+// process (each test runs in its own) comes from two threads at once.
+TEST(FaceSearch, AFontAskedForDuringTheSearchWaitsForItsFace) {
+  std::string family;
+  std::thread searching([&] { family = host::text::faceFamily(); });
+  const host::text::Font font = host::text::createFont({kCell});
+  searching.join();
+  EXPECT_TRUE(font);
+  EXPECT_EQ(family, "IPAGothic");
+}
 
 TEST_F(Text, DoubleByteCharactersAreTwoColumns) {
   auto tc = open();
