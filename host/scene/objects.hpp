@@ -182,8 +182,9 @@ template <> inline auto& pool<AnimationSetTag>() { return pools().animationSets;
 template <> inline auto& pool<ViewportTag>() { return pools().viewports; }
 template <> inline auto& pool<Viewport3DTag>() { return pools().viewport3ds; }
 
+// Forced inline: the render walk and the transform reads look frames up at every step.
 template <class Tag>
-auto* get(Handle<Tag> h) {
+[[gnu::always_inline]] inline auto* get(Handle<Tag> h) {
   return pool<Tag>().get(h);
 }
 template <class Tag>
