@@ -70,16 +70,6 @@ const Mat4& FrameObj::world() const {
   return world_;
 }
 
-const Mat4& FrameObj::drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const {
-  fresh = !drawKept_ || drawRoot_ != root || parentFresh;
-  if (fresh) {
-    draw_ = local_ * parent;
-    drawKept_ = true;
-    drawRoot_ = root;
-  }
-  return draw_;
-}
-
 const std::optional<Mat4>& FrameObj::worldInverse() const {
   if (!inverseKept_) {
     inverse_ = inverse(world());

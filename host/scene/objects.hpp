@@ -136,6 +136,17 @@ struct Viewport3DObj {
   ~Viewport3DObj();
 };
 
+// Inline: the render walk asks for it at every frame.
+inline const Mat4& FrameObj::drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const {
+  fresh = !drawKept_ || drawRoot_ != root || parentFresh;
+  if (fresh) {
+    draw_ = local_ * parent;
+    drawKept_ = true;
+    drawRoot_ = root;
+  }
+  return draw_;
+}
+
 // Declared so that an object's pool outlives every pool whose objects refer to it.
 struct Pools {
   ObjectPool<ApiObj, ApiTag> apis{"scene.api"};
