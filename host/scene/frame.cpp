@@ -13,6 +13,7 @@ using host::detail::shouldFail;
 namespace detail {
 
 FrameObj::~FrameObj() {
+  setParent({});  // the ancestors no longer count this subtree's turning frames
   // Callbacks first, then visuals, then the children (a child referenced elsewhere survives
   // as a root). The name goes with the object.
   if (!pools().resetting)
@@ -31,13 +32,28 @@ void FrameObj::setLocal(const Mat4& m) {
 }
 
 void FrameObj::setParent(Handle<FrameTag> p) {
+  const int64_t n = turning_;
+  if (n) addTurning(-n);
   parent_ = p;
+  if (n) addTurning(n);
   dropWorld();
 }
 
+void FrameObj::setRotation(Vec3 axis, float angle) {
+  const bool was = rotationAngle_ != 0, is = angle != 0;
+  rotationAxis_ = axis;
+  rotationAngle_ = angle;
+  if (was != is) addTurning(is ? 1 : -1);
+}
+
+void FrameObj::addTurning(int64_t n) {
+  turning_ = static_cast<uint32_t>(turning_ + n);
+  for (FrameObj* p = get(parent_); p; p = get(p->parent_)) p->turning_ = static_cast<uint32_t>(p->turning_ + n);
+}
+
 void FrameObj::dropWorld() const {
-  if (!worldKept_) return;  // then no frame under this one keeps its world either
-  worldKept_ = inverseKept_ = false;
+  if (!worldKept_ && !drawKept_) return;  // then no frame under this one keeps either
+  worldKept_ = inverseKept_ = drawKept_ = false;
   for (auto c : children)
     if (FrameObj* child = get(c)) child->dropWorld();
 }

@@ -55,11 +55,12 @@ Status orient(FrameObj& f, const Frame& ref, Vec3 dir, Vec3 up) {
   return Status::Ok;
 }
 
+// Visits only the subtrees that hold a turning frame.
 void moveSubtree(FrameObj& f, float delta) {
-  if (f.rotationAngle != 0)
-    f.setLocal(Mat4::rotation(f.rotationAxis, f.rotationAngle * delta) * f.local());
+  if (f.rotationAngle() != 0)
+    f.setLocal(Mat4::rotation(f.rotationAxis(), f.rotationAngle() * delta) * f.local());
   for (auto c : f.children)
-    if (FrameObj* child = get(c)) moveSubtree(*child, delta);
+    if (FrameObj* child = get(c); child && child->turning()) moveSubtree(*child, delta);
 }
 
 }  // namespace
@@ -130,19 +131,17 @@ Status Frame::setRotation(const Frame& ref, Vec3 axis, float radiansPerTick) con
   }
   const float l = length(a);
   if (radiansPerTick == 0 || !(l > 0) || !std::isfinite(l)) {
-    f->rotationAngle = 0;
-    f->rotationAxis = {};
+    f->setRotation({}, 0);
     return Status::Ok;
   }
-  f->rotationAxis = a * (1.0f / l);
-  f->rotationAngle = radiansPerTick;
+  f->setRotation(a * (1.0f / l), radiansPerTick);
   return Status::Ok;
 }
 
 Status Frame::move(float delta) const {
   FrameObj* f = frame(*this);
   if (!f) return Status::InvalidObject;
-  moveSubtree(*f, delta);
+  if (f->turning()) moveSubtree(*f, delta);
   return Status::Ok;
 }
 

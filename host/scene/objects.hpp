@@ -31,13 +31,16 @@ struct FrameObj {
   std::vector<std::pair<DestroyCallback, void*>> destroyCallbacks;
   std::string name;
   uint64_t nameSeq = 0;  // when the name was received; the earliest wins a lookup
-  Vec3 rotationAxis;  // in the frame's own coordinates
-  float rotationAngle = 0;
   uint32_t background = 0;
   ~FrameObj();
 
   const Mat4& local() const { return local_; }
   Handle<FrameTag> parent() const { return parent_; }
+  Vec3 rotationAxis() const { return rotationAxis_; }
+  float rotationAngle() const { return rotationAngle_; }
+  // Frames in this subtree, this one included, with a rotation per tick: a move skips the rest.
+  uint32_t turning() const { return turning_; }
+  void setRotation(Vec3 axis, float angle);
   // Every change of the local transform or of the parent goes through these: they drop the
   // kept world transforms of this frame and of every frame under it.
   void setLocal(const Mat4& m);
@@ -45,9 +48,16 @@ struct FrameObj {
   // W(F), kept until this frame or an ancestor changes, and its inverse (null when singular).
   const Mat4& world() const;
   const std::optional<Mat4>& worldInverse() const;
+  // The matrix the render walk draws this frame with: L·`parent`, where `parent` is the render
+  // root's parent world (`root`) or the parent frame's draw matrix. It differs from world() in
+  // the order of its products. Kept and dropped with the world, and worked out again when the
+  // frame changes between render root and not, or when `parentFresh` (the parent's was worked
+  // out anew); `fresh` tells whether this one was.
+  const Mat4& drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const;
 
  private:
   void dropWorld() const;
+  void addTurning(int64_t n);
 
   Handle<FrameTag> parent_;  // not counted: the parent holds the reference to this child
   Mat4 local_;
@@ -56,6 +66,13 @@ struct FrameObj {
   mutable std::optional<Mat4> inverse_;
   mutable bool worldKept_ = false;
   mutable bool inverseKept_ = false;  // only while world_ is kept
+  // Kept only while the parent's draw matrix is kept, or, at a render root, its parent's world.
+  mutable Mat4 draw_;
+  mutable bool drawKept_ = false;
+  mutable bool drawRoot_ = false;
+  Vec3 rotationAxis_;  // in the frame's own coordinates
+  float rotationAngle_ = 0;
+  uint32_t turning_ = 0;
 };
 
 struct UserVisualObj {
@@ -119,6 +136,17 @@ struct Viewport3DObj {
   ~Viewport3DObj();
 };
 
+// Inline: the render walk asks for it at every frame.
+inline const Mat4& FrameObj::drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const {
+  fresh = !drawKept_ || drawRoot_ != root || parentFresh;
+  if (fresh) {
+    draw_ = local_ * parent;
+    drawKept_ = true;
+    drawRoot_ = root;
+  }
+  return draw_;
+}
+
 // Declared so that an object's pool outlives every pool whose objects refer to it.
 struct Pools {
   ObjectPool<ApiObj, ApiTag> apis{"scene.api"};
@@ -165,8 +193,9 @@ template <> inline auto& pool<AnimationSetTag>() { return pools().animationSets;
 template <> inline auto& pool<ViewportTag>() { return pools().viewports; }
 template <> inline auto& pool<Viewport3DTag>() { return pools().viewport3ds; }
 
+// Forced inline: the render walk and the transform reads look frames up at every step.
 template <class Tag>
-auto* get(Handle<Tag> h) {
+[[gnu::always_inline]] inline auto* get(Handle<Tag> h) {
   return pool<Tag>().get(h);
 }
 template <class Tag>

@@ -109,8 +109,12 @@ DrawItem& reset(DrawItem& item, DrawItem::Kind kind, const FrameObj& f, const Ma
   return item;
 }
 
-void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Collected& out) {
-  const Mat4 world = f.local() * parentWorld;
+// `root`: f is the render's root and `parentWorld` its parent's world; otherwise the parent's
+// draw matrix, `parentFresh` when worked out anew in this walk.
+void collect(const FrameObj& f, const Mat4& parentWorld, bool root, bool parentFresh, const Mat4& view,
+             Collected& out) {
+  bool fresh = false;
+  const Mat4& world = f.drawWorld(parentWorld, root, parentFresh, fresh);
   // The view-space transform, worked out at the frame's first item to sort.
   Mat4 toView;
   bool toViewKnown = false;
@@ -152,7 +156,7 @@ void collect(const FrameObj& f, const Mat4& parentWorld, const Mat4& view, Colle
     }
   }
   for (auto c : f.children)
-    if (FrameObj* child = get(c)) collect(*child, world, view, out);
+    if (FrameObj* child = get(c)) collect(*child, world, false, fresh, view, out);
 }
 
 }  // namespace
@@ -289,7 +293,7 @@ Status Viewport::render(const Frame& root) const {
   } nesting(c);
   c.opaqueCount = c.sortedCount = 0;
   const Mat4 rootParent = r->parent() ? worldOf(*get(r->parent())) : Mat4{};
-  collect(*r, rootParent, *view, c);
+  collect(*r, rootParent, true, false, *view, c);
   // Far to near; equal depths keep their collection order (a merge sort into kept storage).
   c.order.clear();
   for (uint32_t i = 0; i < c.sortedCount; ++i) c.order.emplace_back(c.sorted[i].depth, i);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 
+#include "host/scene/objects.hpp"
 #include "host/system/testing.hpp"
 #include "tests/host/scene/scene_test_util.hpp"
 
@@ -285,6 +286,82 @@ TEST_F(TransformTable, ZeroAngleOrAxisClearsTheRotation) {
   EXPECT_EQ(*f.local(), Mat4{});
 }
 
+// A move turns every frame with a rotation per tick under the moved frame, wherever it hangs and
+// after every change of the tree or of the rotations, and nothing outside it. Setting: root → a →
+// b → s and a → t, x outside the tree; s and t turn by a quarter about their y per tick, which
+// carries their z row (0, 0, 1) to (1, 0, 0).
+TEST_F(TransformTable, AMoveTurnsEveryTurningFrameUnderIt) {
+  struct Tree {
+    Frame a, b, s, t, x;
+  };
+  const struct {
+    const char* name;
+    std::function<void(SceneApi&, Frame&, Tree&)> change;
+    bool sTurns, tTurns;
+    uint32_t underRoot, underX;  // turning frames in root's and x's subtrees
+  } cases[] = {
+      {"nothing changes", [](SceneApi&, Frame&, Tree&) {}, true, true, 2, 0},
+      {"s stops", [](SceneApi&, Frame&, Tree& k) { k.s.setRotation(k.s, {0, 1, 0}, 0); }, false, true, 1, 0},
+      {"s is set again, then stops",
+       [](SceneApi&, Frame&, Tree& k) {
+         k.s.setRotation(k.s, {0, 1, 0}, kPi / 2);
+         k.s.setRotation(k.s, {0, 0, 0}, kPi / 2);
+       },
+       false, true, 1, 0},
+      {"s moves out of the tree", [](SceneApi&, Frame&, Tree& k) { EXPECT_EQ(k.x.addChild(k.s), Status::Ok); },
+       false, true, 1, 1},
+      {"s's parent moves out of the tree",
+       [](SceneApi&, Frame&, Tree& k) { EXPECT_EQ(k.x.addChild(k.b), Status::Ok); }, false, true, 1, 1},
+      {"s goes out and comes back under t",
+       [](SceneApi&, Frame&, Tree& k) {
+         EXPECT_EQ(k.x.addChild(k.s), Status::Ok);
+         EXPECT_EQ(k.t.addChild(k.s), Status::Ok);
+       },
+       true, true, 2, 0},
+      {"x with a turning child joins the tree",
+       [](SceneApi&, Frame& root, Tree& k) {
+         EXPECT_EQ(k.x.addChild(k.s), Status::Ok);
+         EXPECT_EQ(root.addChild(k.x), Status::Ok);
+       },
+       true, true, 2, 1},
+      {"s's parent leaves the tree and goes",
+       [](SceneApi&, Frame&, Tree& k) {
+         EXPECT_EQ(k.a.deleteChild(k.b), Status::Ok);
+         release(k.b);
+       },
+       false, true, 1, 0},
+      {"t leaves the tree and goes",
+       [](SceneApi&, Frame&, Tree& k) {
+         EXPECT_EQ(k.a.deleteChild(k.t), Status::Ok);
+         release(k.t);
+       },
+       true, false, 1, 0},
+      {"a goes with b and t, which live on alone",
+       [](SceneApi&, Frame& root, Tree& k) {
+         EXPECT_EQ(root.deleteChild(k.a), Status::Ok);
+         release(k.a);
+       },
+       false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame top = child(root);
+    Tree k{child(top), {}, {}, {}, api.createFrame({})};
+    k.b = child(k.a);
+    k.s = child(k.b);
+    k.t = child(k.a);
+    k.s.setRotation(k.s, {0, 1, 0}, kPi / 2);
+    k.t.setRotation(k.t, {0, 1, 0}, kPi / 2);
+    c.change(api, top, k);
+    EXPECT_EQ(detail::frame(top)->turning(), c.underRoot);
+    EXPECT_EQ(detail::frame(k.x)->turning(), c.underX);
+    ASSERT_EQ(top.move(1.0f), Status::Ok);
+    expectNear(k.s.local()->row(2), c.sTurns ? Vec3{1, 0, 0} : Vec3{0, 0, 1});
+    if (k.t) expectNear(k.t.local()->row(2), c.tTurns ? Vec3{1, 0, 0} : Vec3{0, 0, 1});
+    for (Frame* f : {&top, &k.a, &k.b, &k.s, &k.t, &k.x}) release(*f);
+  }
+}
+
 TEST_F(TransformTable, SingularFramesFailOnlyWhereAnInverseIsNeeded) {
   Frame flat = child(root);
   flat.addScale(Combine::Replace, 0, 0, 0);
@@ -330,12 +407,12 @@ TEST_F(TransformTable, NullOrDeadReferencesFailWithoutChange) {
 
 TEST_F(TransformTable, InjectedFailuresChangeNothing) {
   Frame f = child(root);
-  test::injectFailure("scene.frame.setPosition");
+  host::test::injectFailure("scene.frame.setPosition");
   EXPECT_EQ(f.setPosition(root, 1, 1, 1), Status::Failed);
-  test::injectFailure("scene.frame.setOrientation");
+  host::test::injectFailure("scene.frame.setOrientation");
   EXPECT_EQ(f.setOrientation(root, {1, 0, 0}, {0, 1, 0}), Status::Failed);
   EXPECT_EQ(*f.local(), Mat4{});
-  test::injectFailure("scene.frame.getPosition");
+  host::test::injectFailure("scene.frame.getPosition");
   EXPECT_FALSE(f.getPosition(root).has_value());
 }
 

@@ -1,6 +1,9 @@
 // Viewport projection, visuals and the render walk of the null backend.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,140 @@ TEST_F(ViewportTest, ARenderAgainDrawsOnlyTheSceneAsItIsNow) {
   ASSERT_EQ(near.deleteVisual(mixed), Status::Ok);
   ASSERT_EQ(viewport.render(root), Status::Ok);
   EXPECT_EQ(draws(), (std::vector<std::string>{"far face 0"}));
+}
+
+// Keeps the transform one frame's faces are drawn with.
+struct WorldCapture : RenderBackend {
+  Handle<FrameTag> frame;
+  std::optional<Mat4> world;
+  Status clear(const ViewportInfo&, uint32_t) override { return Status::Ok; }
+  void beginRender(const ViewportInfo&, const SceneDevice&) override { world.reset(); }
+  void drawFaces(const DrawItem& item) override {
+    if (item.frame == frame) world = item.world;
+  }
+  void beginUserVisual(const DrawItem&) override {}
+  void endRender() override {}
+};
+
+// The transform a frame is drawn with follows every change above it and of the render's root,
+// however often the scene was drawn before. Setting: top → a → b → c, a at (1, 0, 0) in top, b at
+// (0, 1, 0) in a, c at (0, 0, 1) in b; c holds one opaque face.
+TEST_F(ViewportTest, DrawnTransformsFollowEveryChangeAboveTheFrame) {
+  WorldCapture capture;
+  struct Chain {
+    Frame top, a, b, c;
+  };
+  // Faces +x: rows x = (0, 0, −1), y = (0, 1, 0), z = (1, 0, 0).
+  auto faceX = [&](const Frame& f) { ASSERT_EQ(f.setOrientation(root, {1, 0, 0}, {0, 1, 0}), Status::Ok); };
+  const struct {
+    const char* name;
+    std::function<void(Chain&)> change;
+    bool fromB;  // the render starts at b rather than at the root
+    Vec3 c;      // where c is drawn
+  } cases[] = {
+      {"nothing changes", [](Chain&) {}, false, {1, 1, 1}},
+      {"c moves", [](Chain& k) { k.c.setPosition(k.b, 0, 0, 3); }, false, {1, 1, 3}},
+      {"the grandparent moves", [](Chain& k) { k.a.setPosition(k.top, 5, 0, 0); }, false, {5, 1, 1}},
+      // (0, 1, 1) in a is (1, 1, 0) once a faces +x.
+      {"the grandparent turns", [&](Chain& k) { faceX(k.a); }, false, {2, 1, 0}},
+      {"the grandparent turns by its rotation per tick",
+       [&](Chain& k) {
+         k.a.setRotation(k.a, {0, 1, 0}, std::numbers::pi_v<float> / 2);
+         root.move(1.0f);
+       },
+       false, {2, 1, 0}},
+      {"the parent is scaled", [](Chain& k) { k.b.addScale(Combine::After, 2, 2, 2); }, false, {1, 2, 2}},
+      {"the parent moves under another frame",
+       [&](Chain& k) {
+         Frame d = child(k.top);
+         d.setPosition(k.top, 0, 0, 3);
+         EXPECT_EQ(d.addChild(k.b), Status::Ok);
+         release(d);
+       },
+       false, {0, 1, 4}},
+      {"c moves to the top", [](Chain& k) { EXPECT_EQ(k.top.addChild(k.c), Status::Ok); }, false, {0, 0, 1}},
+      {"the top moves", [](Chain& k) { k.top.setPosition(k.top, 0, 0, 2); }, false, {1, 1, 3}},
+      {"drawn from b", [](Chain&) {}, true, {1, 1, 1}},
+      {"drawn from b after the grandparent moves", [](Chain& k) { k.a.setPosition(k.top, 5, 0, 0); }, true,
+       {5, 1, 1}},
+      {"drawn from b, then the grandparent moves",
+       [&](Chain& k) {
+         EXPECT_EQ(viewport.render(k.b), Status::Ok);
+         k.a.setPosition(k.top, 5, 0, 0);
+       },
+       true, {5, 1, 1}},
+      {"drawn from b, then b moves and the root draws",
+       [&](Chain& k) {
+         EXPECT_EQ(viewport.render(k.b), Status::Ok);
+         k.b.setPosition(k.a, 0, 2, 0);
+       },
+       false, {1, 2, 1}},
+  };
+  setRenderBackend(&capture);
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    Chain k{child(root), {}, {}, {}};
+    k.a = child(k.top);
+    k.b = child(k.a);
+    k.c = child(k.b);
+    k.a.setPosition(k.top, 1, 0, 0);
+    k.b.setPosition(k.a, 0, 1, 0);
+    k.c.setPosition(k.b, 0, 0, 1);
+    MeshBuilder face = mesh({{0xFF00FF00, 0}});
+    ASSERT_EQ(k.c.addVisual(face), Status::Ok);
+    capture.frame = k.c.handle;
+    // Drawn once before the change, so that whatever is kept from it is put to the test.
+    ASSERT_EQ(viewport.render(root), Status::Ok);
+    ASSERT_TRUE(capture.world.has_value());
+    expectNear(capture.world->translationPart(), {1, 1, 1});
+    t.change(k);
+    ASSERT_EQ(viewport.render(t.fromB ? k.b : root), Status::Ok);
+    ASSERT_TRUE(capture.world.has_value());
+    expectNear(capture.world->translationPart(), t.c);
+    // The rest of the matrix is c's world too.
+    const Mat4 world = *k.c.world();
+    for (int i = 0; i < 3; ++i) expectNear(capture.world->row(i), world.row(i));
+    EXPECT_EQ(root.deleteChild(k.top), Status::Ok);
+    for (Frame* f : {&k.top, &k.a, &k.b, &k.c}) release(*f);
+    release(face);
+  }
+  setRenderBackend(nullptr);
+}
+
+// A frame is drawn with its local transform times its parent's drawn transform, in that order of
+// products; the render's root with its local times its parent's world (the locals multiplied from
+// the left), whichever root the scene was drawn from before.
+TEST_F(ViewportTest, EachFrameIsDrawnWithItsLocalTimesItsParentsDrawnTransform) {
+  Frame top = child(root), a = child(top), b = child(a), c = child(b);
+  Mat4 l[5];  // root, top, a, b, c
+  const Frame* chain[5] = {&root, &top, &a, &b, &c};
+  for (int i = 0; i < 5; ++i) {
+    const float k = static_cast<float>(i);
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    l[i] = Mat4::rotation(axes[i % 3], 0.3f + 0.41f * k);
+    l[i].setRow(3, {1.1f * k, -0.7f, 2.3f + 0.13f * k});
+    detail::frame(*chain[i])->setLocal(l[i]);
+  }
+  MeshBuilder face = mesh({{0xFF00FF00, 0}});
+  ASSERT_EQ(c.addVisual(face), Status::Ok);
+  const Mat4 fromRoot = l[4] * (l[3] * (l[2] * (l[1] * (l[0] * Mat4{}))));
+  const Mat4 fromA = l[4] * (l[3] * (l[2] * (l[1] * l[0])));
+  const Mat4 fromB = l[4] * (l[3] * ((l[2] * l[1]) * l[0]));
+  ASSERT_NE(fromRoot, fromB);  // the order of products shows in the bits
+  WorldCapture capture;
+  capture.frame = c.handle;
+  setRenderBackend(&capture);
+  const struct {
+    const Frame* from;
+    const Mat4* drawn;
+  } renders[] = {{&root, &fromRoot}, {&b, &fromB}, {&root, &fromRoot}, {&b, &fromB}, {&a, &fromA}, {&b, &fromB}, {&a, &fromA}};
+  for (const auto& r : renders) {
+    ASSERT_EQ(viewport.render(*r.from), Status::Ok);
+    ASSERT_TRUE(capture.world.has_value());
+    EXPECT_EQ(*capture.world, *r.drawn);
+  }
+  setRenderBackend(nullptr);
+  release(face);
 }
 
 // The immediate-mode view asked for again while one lives is that one; after the last
