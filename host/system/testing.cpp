@@ -29,6 +29,10 @@ struct CounterCache {
 };
 
 struct State {
+  // Whether operations are counted and injections looked for: from the first reset of every
+  // facility (the test main's, before each test) or the first injection on; a program that
+  // never uses the test hooks pays one flag test per check.
+  bool armed = false;
   ByName<Injection> injections;
   ByName<int> calls;  // nodes stay put, so the cache may point into them until calls.clear()
   CounterCache counterCache[256];
@@ -54,6 +58,7 @@ std::string labelKey(std::string_view kind, uint32_t id) {
 namespace test {
 
 void injectFailure(std::string_view name, When when, int n) {
+  state().armed = true;
   state().injections[std::string(name)] = Injection{when, when == When::Nth ? n : 1};
 }
 
@@ -102,6 +107,7 @@ void label(std::string_view kind, uint32_t id, std::string text) {
 
 void resetAll() {
   State& s = state();
+  s.armed = true;
   s.injections.clear();
   s.calls.clear();
   for (CounterCache& c : s.counterCache) c = CounterCache{};
@@ -118,6 +124,7 @@ namespace detail {
 
 bool shouldFail(std::string_view name) {
   State& s = state();
+  if (!s.armed) return false;
   CounterCache& cached = s.counterCache[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % 256];
   if (cached.text == name.data() && cached.name == name) {
     ++*cached.counter;

@@ -1,6 +1,7 @@
 // Test hooks of the host layer: failure injection by name, live-object counts, an ordered
-// call trace and a reset of every facility. Always compiled in; with nothing injected each
-// check is one lookup in an empty table.
+// call trace and a reset of every facility. Always compiled in; checked operations are counted
+// from the first resetAll() or injectFailure() on (test programs reset before each test), so a
+// program that uses no hook pays a flag test per check.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,8 @@ enum class When {
 // Names are "facility.operation[.variant]", e.g. "window.create" or "fs.write.short".
 void injectFailure(std::string_view name, When when = When::Next, int n = 1);
 void clearFailures();
-// How many times the named operation has been checked since the last reset.
+// How many times the named operation has been checked since the last reset (counted once any
+// reset or injection has armed the hooks).
 int callCount(std::string_view name);
 
 int liveCount(std::string_view kind);
