@@ -48,14 +48,21 @@ void resetAll();
 
 namespace host::detail {
 
+// Whether the hooks are armed (see above), and whether any trace is on: the checks below test
+// these inline, so that an unarmed or untraced run pays no call.
+extern bool g_hooksArmed;
+extern bool g_tracingOn;
+bool shouldFailArmed(std::string_view name);
+bool tracingFacility(std::string_view facility);
+
 // True when an injected failure for this operation is due now (consumes it).
-bool shouldFail(std::string_view name);
+inline bool shouldFail(std::string_view name) { return g_hooksArmed && shouldFailArmed(name); }
 
 void registerLiveCounter(std::string kind, std::function<int()> count);
 
 // Records "facility.text" when tracing that facility.
 void traceCall(std::string_view facility, std::string_view text);
-bool tracing(std::string_view facility);
+inline bool tracing(std::string_view facility) { return g_tracingOn && tracingFacility(facility); }
 // The label of an object, or "kind#id".
 std::string labelOf(std::string_view kind, uint32_t id);
 
