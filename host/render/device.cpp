@@ -157,22 +157,11 @@ TextureObj::~TextureObj() {
   release(surface);
 }
 
-// Never destroyed: objects alive at exit release each other through them.
-ObjectPool<Direct3DObj, Direct3DTag>& direct3Ds() {
-  static auto* p = new ObjectPool<Direct3DObj, Direct3DTag>("render.direct3D");
-  return *p;
-}
-ObjectPool<DeviceObj, Device3DTag>& devices() {
-  static auto* p = new ObjectPool<DeviceObj, Device3DTag>("render.device");
-  return *p;
-}
-ObjectPool<MaterialObj, Material3DTag>& materials() {
-  static auto* p = new ObjectPool<MaterialObj, Material3DTag>("render.material");
-  return *p;
-}
-ObjectPool<TextureObj, Texture3DTag>& textures() {
-  static auto* p = new ObjectPool<TextureObj, Texture3DTag>("render.texture");
-  return *p;
+Pools* g_pools = nullptr;
+
+Pools& makePools() {
+  if (!g_pools) g_pools = new Pools;
+  return *g_pools;
 }
 
 namespace {

@@ -36,10 +36,21 @@ struct TextureObj {
   ~TextureObj();
 };
 
-ObjectPool<Direct3DObj, Direct3DTag>& direct3Ds();
-ObjectPool<DeviceObj, Device3DTag>& devices();
-ObjectPool<MaterialObj, Material3DTag>& materials();
-ObjectPool<TextureObj, Texture3DTag>& textures();
+// The pools, made on first use and never destroyed (objects alive at exit release each other
+// through them). The accessors are inline: every device call starts with one.
+struct Pools {
+  ObjectPool<Direct3DObj, Direct3DTag> direct3Ds{"render.direct3D"};
+  ObjectPool<DeviceObj, Device3DTag> devices{"render.device"};
+  ObjectPool<MaterialObj, Material3DTag> materials{"render.material"};
+  ObjectPool<TextureObj, Texture3DTag> textures{"render.texture"};
+};
+extern Pools* g_pools;
+Pools& makePools();
+inline Pools& pools() { return g_pools ? *g_pools : makePools(); }
+inline ObjectPool<Direct3DObj, Direct3DTag>& direct3Ds() { return pools().direct3Ds; }
+inline ObjectPool<DeviceObj, Device3DTag>& devices() { return pools().devices; }
+inline ObjectPool<MaterialObj, Material3DTag>& materials() { return pools().materials; }
+inline ObjectPool<TextureObj, Texture3DTag>& textures() { return pools().textures; }
 
 // Handle values of materials and textures, to their objects (null when released).
 MaterialObj* materialByNumber(uint32_t number);

@@ -34,7 +34,6 @@ struct State {
   CounterCache counterCache[256];
   std::vector<std::pair<std::string, std::function<int()>>> counters;
   std::vector<std::function<void()>> resets;
-  bool tracingOn = false;
   std::vector<std::string> traceFacilities;
   std::vector<std::string> log;
   std::map<std::string, std::string, std::less<>> labels;
@@ -54,6 +53,7 @@ std::string labelKey(std::string_view kind, uint32_t id) {
 namespace test {
 
 void injectFailure(std::string_view name, When when, int n) {
+  detail::g_hooksArmed = true;
   state().injections[std::string(name)] = Injection{when, when == When::Nth ? n : 1};
 }
 
@@ -88,7 +88,7 @@ std::vector<std::string> liveKinds() {
 }
 
 void trace(bool on, std::vector<std::string> facilities) {
-  state().tracingOn = on;
+  detail::g_tracingOn = on;
   state().traceFacilities = std::move(facilities);
 }
 
@@ -102,10 +102,11 @@ void label(std::string_view kind, uint32_t id, std::string text) {
 
 void resetAll() {
   State& s = state();
+  detail::g_hooksArmed = true;
   s.injections.clear();
   s.calls.clear();
   for (CounterCache& c : s.counterCache) c = CounterCache{};
-  s.tracingOn = false;
+  detail::g_tracingOn = false;
   s.traceFacilities.clear();
   s.log.clear();
   s.labels.clear();
@@ -116,7 +117,12 @@ void resetAll() {
 
 namespace detail {
 
-bool shouldFail(std::string_view name) {
+// Operations are counted and injections looked for from the first reset of every facility (the
+// test main's, before each test) or the first injection on.
+bool g_hooksArmed = false;
+bool g_tracingOn = false;
+
+bool shouldFailArmed(std::string_view name) {
   State& s = state();
   CounterCache& cached = s.counterCache[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % 256];
   if (cached.text == name.data() && cached.name == name) {
@@ -141,9 +147,8 @@ void registerLiveCounter(std::string kind, std::function<int()> count) {
   state().counters.emplace_back(std::move(kind), std::move(count));
 }
 
-bool tracing(std::string_view facility) {
+bool tracingFacility(std::string_view facility) {
   State& s = state();
-  if (!s.tracingOn) return false;
   if (s.traceFacilities.empty()) return true;
   for (auto& f : s.traceFacilities)
     if (f == facility) return true;

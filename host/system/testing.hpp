@@ -1,6 +1,7 @@
 // Test hooks of the host layer: failure injection by name, live-object counts, an ordered
-// call trace and a reset of every facility. Always compiled in; with nothing injected each
-// check is one lookup in an empty table.
+// call trace and a reset of every facility. Always compiled in; checked operations are counted
+// from the first resetAll() or injectFailure() on (test programs reset before each test), so a
+// program that uses no hook pays a flag test per check.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,8 @@ enum class When {
 // Names are "facility.operation[.variant]", e.g. "window.create" or "fs.write.short".
 void injectFailure(std::string_view name, When when = When::Next, int n = 1);
 void clearFailures();
-// How many times the named operation has been checked since the last reset.
+// How many times the named operation has been checked since the last reset (counted once any
+// reset or injection has armed the hooks).
 int callCount(std::string_view name);
 
 int liveCount(std::string_view kind);
@@ -46,14 +48,21 @@ void resetAll();
 
 namespace host::detail {
 
+// Whether the hooks are armed (see above), and whether any trace is on: the checks below test
+// these inline, so that an unarmed or untraced run pays no call.
+extern bool g_hooksArmed;
+extern bool g_tracingOn;
+bool shouldFailArmed(std::string_view name);
+bool tracingFacility(std::string_view facility);
+
 // True when an injected failure for this operation is due now (consumes it).
-bool shouldFail(std::string_view name);
+inline bool shouldFail(std::string_view name) { return g_hooksArmed && shouldFailArmed(name); }
 
 void registerLiveCounter(std::string kind, std::function<int()> count);
 
 // Records "facility.text" when tracing that facility.
 void traceCall(std::string_view facility, std::string_view text);
-bool tracing(std::string_view facility);
+inline bool tracing(std::string_view facility) { return g_tracingOn && tracingFacility(facility); }
 // The label of an object, or "kind#id".
 std::string labelOf(std::string_view kind, uint32_t id);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -242,7 +243,7 @@ Status postMessage(Window window, const Message& message) {
 }
 
 void keyboardState(uint8_t out[256]) {
-  for (int i = 0; i < 256; ++i) out[i] = queue().keys[i];
+  std::memcpy(out, queue().keys, sizeof queue().keys);
 }
 
 Status pollJoystick(JoyState& out) {
