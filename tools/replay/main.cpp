@@ -145,6 +145,7 @@ struct Run {
   replay::Autopilot* autopilot = nullptr;
   replay::Summary* summary = nullptr;
 
+  replay::StateLineWriter stateLines;
   std::string stateText;  // the state line being written, reused from line to line
 
   void print(const std::string& line) {
@@ -155,7 +156,7 @@ struct Run {
   void printState(uint32_t now, const char* kind, const replay::GameState& state) {
     if (options.quiet) return;
     stateText.clear();
-    replay::appendStateLine(stateText, now, kind, ticks, state);
+    stateLines.append(stateText, now, kind, ticks, state);
     stateText += '\n';
     std::fwrite(stateText.data(), 1, stateText.size(), stdout);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,16 @@ namespace {
 // neighbours lie at equal distances on both sides (any finite value but zero and powers of two),
 // the nearest text of that many digits is the shortest form itself (a float's half step is below
 // half a step of the sixth digit, and the shortest form is the nearest of its length), so its
-// digits are laid out "%g" style directly.
+// digits are laid out "%g" style directly. A whole number below a million (zero, the heights
+// and most times) is its integer text, "-0" for negative zero.
 char* writeNumber(char* p, float v) {
+  if (v > -1e6f && v < 1e6f) {
+    const auto whole = static_cast<int32_t>(v);
+    if (static_cast<float>(whole) == v) {
+      if (whole == 0 && std::signbit(v)) *p++ = '-';
+      return std::to_chars(p, p + 16, whole).ptr;
+    }
+  }
   char buf[32];
   char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
   uint32_t bits = 0;
@@ -111,13 +120,50 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-void appendStateLine(std::string& out, uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
+namespace {
+
+// Whether two states hold the same bits (so that 0 and -0 differ, as their texts do). The
+// states are plain 4-byte fields with no padding between them.
+static_assert(sizeof(FighterState) == 8 * 4 && sizeof(GameState) == 7 * 4 + 4 * sizeof(FighterState));
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+void writeFighter(LineWriter& w, const FighterState& f) {
+  w.text("{\"active\":");
+  w.integer(f.active);
+  w.text(",\"state\":");
+  w.integer(f.state);
+  w.text(",\"motion\":");
+  w.integer(f.motion);
+  w.text(",\"t\":");
+  w.number(f.t);
+  w.text(",\"hp\":");
+  w.integer(f.hp);
+  w.text(",\"x\":");
+  w.number(f.x);
+  w.text(",\"y\":");
+  w.number(f.y);
+  w.text(",\"z\":");
+  w.number(f.z);
+  w.text("}");
+}
+
+}  // namespace
+
+void StateLineWriter::append(std::string& out, uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
   LineWriter w;
   w.text("{\"ms\":");
   w.integer(ms);
   w.text(",\"kind\":\"");
   w.flushInto(out);
   out += kind;
+  if (known_ && tick == tick_ && sameBits(s, state_)) {
+    out += tail_;
+    return;
+  }
+  tail_.clear();
   w.text("\",\"scene\":");
   w.integer(s.scene);
   w.text(",\"tick\":");
@@ -135,34 +181,29 @@ void appendStateLine(std::string& out, uint32_t ms, const char* kind, int64_t ti
   w.text(",\"caption\":");
   w.integer(s.caption);
   w.text(",\"fighters\":[");
+  w.flushInto(tail_);
   for (int i = 0; i < 4; ++i) {
-    const FighterState& f = s.fighters[i];
-    if (i) w.text(",");
-    w.text("{\"active\":");
-    w.integer(f.active);
-    w.text(",\"state\":");
-    w.integer(f.state);
-    w.text(",\"motion\":");
-    w.integer(f.motion);
-    w.text(",\"t\":");
-    w.number(f.t);
-    w.text(",\"hp\":");
-    w.integer(f.hp);
-    w.text(",\"x\":");
-    w.number(f.x);
-    w.text(",\"y\":");
-    w.number(f.y);
-    w.text(",\"z\":");
-    w.number(f.z);
-    w.text("}");
+    Kept& k = fighters_[i];
+    if (!k.known || !sameBits(s.fighters[i], k.state)) {
+      writeFighter(w, s.fighters[i]);
+      k.text.clear();
+      w.flushInto(k.text);
+      k.known = true;
+      k.state = s.fighters[i];
+    }
+    if (i) tail_ += ',';
+    tail_ += k.text;
   }
-  w.text("]}");
-  w.flushInto(out);
+  tail_ += "]}";
+  known_ = true;
+  tick_ = tick;
+  state_ = s;
+  out += tail_;
 }
 
 std::string stateLine(uint32_t ms, const char* kind, int64_t tick, const GameState& s) {
   std::string out;
-  appendStateLine(out, ms, kind, tick, s);
+  StateLineWriter().append(out, ms, kind, tick, s);
   return out;
 }
 

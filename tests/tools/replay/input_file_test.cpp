@@ -69,10 +69,58 @@ TEST(ReplayTranscript, LinesAreJsonWithEscapedUtf8Text) {
   EXPECT_EQ(line.substr(0, start.size()), start);
   // Appended to a buffer, the same line follows what the buffer held.
   std::string buffer = "x";
-  replay::appendStateLine(buffer, 17, "tick", 5, s);
+  replay::StateLineWriter().append(buffer, 17, "tick", 5, s);
   EXPECT_EQ(buffer, "x" + line);
   EXPECT_EQ(replay::soundLine(40, 2, "PlayMusic", 5),
             "{\"ms\":40,\"kind\":\"sound\",\"tick\":2,\"call\":\"PlayMusic\",\"number\":5}");
+}
+
+// One writer's lines in a row: each is the whole text of its own state and tick, whichever
+// field changed since the line before (a zero's sign too) and whichever came back.
+TEST(ReplayTranscript, LinesInARowShowTheirOwnState) {
+  const std::string idle = "{\"active\":0,\"state\":0,\"motion\":0,\"t\":0,\"hp\":0,\"x\":0,\"y\":0,\"z\":0}";
+  const std::string zeros = "\"mode\":0,\"room\":0,\"event\":0,\"kills\":0,";
+  struct Step {
+    uint32_t ms;
+    const char* kind;
+    int64_t tick;
+    void (*change)(replay::GameState&);
+    std::string want;
+  };
+  const Step steps[] = {
+      {1, "tick", 1, [](replay::GameState&) {},
+       "{\"ms\":1,\"kind\":\"tick\",\"scene\":0,\"tick\":1," + zeros + "\"fov\":0,\"caption\":0,\"fighters\":[" +
+           idle + "," + idle + "," + idle + "," + idle + "]}"},
+      {2, "call", 1, [](replay::GameState&) {},
+       "{\"ms\":2,\"kind\":\"call\",\"scene\":0,\"tick\":1," + zeros + "\"fov\":0,\"caption\":0,\"fighters\":[" +
+           idle + "," + idle + "," + idle + "," + idle + "]}"},
+      {3, "call", 2, [](replay::GameState&) {},
+       "{\"ms\":3,\"kind\":\"call\",\"scene\":0,\"tick\":2," + zeros + "\"fov\":0,\"caption\":0,\"fighters\":[" +
+           idle + "," + idle + "," + idle + "," + idle + "]}"},
+      {4, "tick", 2, [](replay::GameState& s) { s.fighters[1].y = -0.0f; },
+       "{\"ms\":4,\"kind\":\"tick\",\"scene\":0,\"tick\":2," + zeros + "\"fov\":0,\"caption\":0,\"fighters\":[" +
+           idle + ",{\"active\":0,\"state\":0,\"motion\":0,\"t\":0,\"hp\":0,\"x\":0,\"y\":-0,\"z\":0}," + idle + "," +
+           idle + "]}"},
+      {5, "tick", 2, [](replay::GameState& s) { s.fighters[1].y = 0.0f, s.fighters[3].hp = 7; },
+       "{\"ms\":5,\"kind\":\"tick\",\"scene\":0,\"tick\":2," + zeros + "\"fov\":0,\"caption\":0,\"fighters\":[" +
+           idle + "," + idle + "," + idle + ",{\"active\":0,\"state\":0,\"motion\":0,\"t\":0,\"hp\":7,\"x\":0,\"y\":0,\"z\":0}]}"},
+      {6, "call", 2, [](replay::GameState& s) { s.scene = 1, s.fov = 0.8f; },
+       "{\"ms\":6,\"kind\":\"call\",\"scene\":1,\"tick\":2," + zeros + "\"fov\":0.8,\"caption\":0,\"fighters\":[" +
+           idle + "," + idle + "," + idle + ",{\"active\":0,\"state\":0,\"motion\":0,\"t\":0,\"hp\":7,\"x\":0,\"y\":0,\"z\":0}]}"},
+      {7, "tick", 3, [](replay::GameState& s) { s.fighters[3].hp = 0, s.fighters[0].t = 0.5f, s.caption = 46; },
+       "{\"ms\":7,\"kind\":\"tick\",\"scene\":1,\"tick\":3," + zeros + "\"fov\":0.8,\"caption\":46,\"fighters\":[" +
+           "{\"active\":0,\"state\":0,\"motion\":0,\"t\":0.5,\"hp\":0,\"x\":0,\"y\":0,\"z\":0}," + idle + "," + idle +
+           "," + idle + "]}"},
+  };
+  replay::StateLineWriter writer;
+  replay::GameState state;
+  std::string out;
+  for (const Step& step : steps) {
+    step.change(state);
+    out.clear();
+    writer.append(out, step.ms, step.kind, step.tick, state);
+    EXPECT_EQ(out, step.want) << "line at " << step.ms;
+  }
 }
 
 // A float in a line: "%g" with the fewest significant digits from 6 to 9 that read back as the
@@ -92,7 +140,8 @@ TEST(ReplayTranscript, FloatsAreTheShortestGStyleTextOfSixToNineDigitsThatReadsB
       {0.00012345678f, "0.00012345678"}, {3.3333333f, "3.3333333"}, {16777216.0f, "16777216"},
       {0.0f, "0"},                {-0.0f, "-0"},           {1.0f / 3, "0.33333334"},
       {12.5f, "12.5"},            {1e38f, "1e+38"},        {-2.5e-20f, "-2.5e-20"},
-      {999999.9f, "999999.9"},    {0.5f, "0.5"},
+      {999999.9f, "999999.9"},    {0.5f, "0.5"},           {999999.0f, "999999"},
+      {-3.0f, "-3"},              {-1e6f, "-1e+06"},       {40.0f, "40"},
   };
   for (const auto& [v, want] : table) EXPECT_EQ(fovText(v), want) << want;
   auto rule = [](float v) {
