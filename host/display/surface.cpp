@@ -75,7 +75,20 @@ void fillAround(uint16_t* row, int width, const std::pair<int, int>* spans, size
 
 void SurfaceObj::writeWaiting(int top, int bottom) {
   if (!waiting.count) return;
-  for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height);
+  // A remembered blit's pixels stay where a row is written around just its spans.
+  for (BlitMemo& m : memos) {
+    for (int y = std::max(top, m.to.top); m.live && y < std::min(bottom, m.to.bottom); ++y) {
+      const uint8_t state = waiting.rows[y];
+      if (state == WaitingFill::kNone) continue;
+      const auto [from, to] = m.kept[static_cast<size_t>(y - m.to.top)];
+      const auto [rowFrom, rowTo] = waiting.kept[y];
+      m.live = state == WaitingFill::kAround && rowTo - rowFrom == to - from &&
+               std::equal(m.spans.begin() + from, m.spans.begin() + to, waiting.spans.begin() + rowFrom);
+    }
+  }
+  for (int y = top; y < bottom; ++y) {
     const uint8_t state = waiting.rows[y];
     if (state == WaitingFill::kNone) continue;
     uint16_t* row = &pixels[static_cast<size_t>(y) * pitchPixels];
@@ -127,17 +140,82 @@ void SurfaceObj::dropWaiting(int top, int bottom) {
   }
 }
 
+bool SurfaceObj::waitsWhole(int top, int bottom) const {
+  if (!waiting.count) return false;
+  for (int y = top; y < bottom; ++y)
+    if (waiting.rows[y] != WaitingFill::kWhole) return false;
+  return true;
+}
+
+void SurfaceObj::forgetBlits(const Rect& r) {
+  for (BlitMemo& m : memos)
+    if (m.live && m.to.left < r.right && r.left < m.to.right && m.to.top < r.bottom && r.top < m.to.bottom) m.live = false;
+}
+
 namespace {
 
-// Swaps or copies the pixels of two surfaces of one size, with their waiting fills.
+bool sameRect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void SurfaceObj::rememberBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
+                              uint16_t key, size_t spansFrom) {
+  BlitMemo* slot = &memos[0];
+  for (BlitMemo& m : memos)
+    if (!m.live) {
+      slot = &m;
+      break;
+    }
+  BlitMemo& m = *slot;
+  m.live = true;
+  m.source = source;
+  m.sourceVersion = version;
+  m.from = from;
+  m.to = to;
+  m.keyed = keyed;
+  m.key = key;
+  m.spans.assign(waiting.spans.begin() + static_cast<std::ptrdiff_t>(spansFrom), waiting.spans.end());
+  m.kept.resize(static_cast<size_t>(to.height()));
+  for (int i = 0; i < to.height(); ++i) {
+    const auto [a, b] = waiting.kept[static_cast<size_t>(to.top + i)];
+    m.kept[i] = {a - static_cast<uint32_t>(spansFrom), b - static_cast<uint32_t>(spansFrom)};
+  }
+}
+
+bool SurfaceObj::repeatBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
+                            uint16_t key) {
+  for (const BlitMemo& m : memos) {
+    if (!m.live || !(m.source == source) || m.sourceVersion != version || !sameRect(m.from, from) ||
+        !sameRect(m.to, to) || m.keyed != keyed || (keyed && m.key != key))
+      continue;
+    const auto base = static_cast<uint32_t>(waiting.spans.size());
+    waiting.spans.insert(waiting.spans.end(), m.spans.begin(), m.spans.end());
+    waiting.kept.resize(static_cast<size_t>(height));
+    for (int i = 0; i < to.height(); ++i) {
+      waiting.kept[static_cast<size_t>(to.top + i)] = {m.kept[i].first + base, m.kept[i].second + base};
+      waiting.rows[static_cast<size_t>(to.top + i)] = WaitingFill::kAround;
+    }
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Swaps or copies the pixels of two surfaces of one size, with their waiting fills and the blits
+// remembered in them.
 void swapPixels(SurfaceObj& a, SurfaceObj& b) {
   std::swap(a.pixels, b.pixels);
   std::swap(a.waiting, b.waiting);
+  std::swap(a.memos, b.memos);
 }
 
 void copyPixels(SurfaceObj& to, const SurfaceObj& from) {
   to.pixels = from.pixels;
   to.waiting = from.waiting;
+  std::copy(std::begin(from.memos), std::end(from.memos), std::begin(to.memos));
 }
 
 // A whole, plain copy between two surfaces of one size (the back buffer onto the primary each
@@ -261,6 +339,7 @@ std::optional<LockedPixels> Surface::lock() {
   settle(o, false);
   beforePixelsChange(o);
   o->writeWaiting();
+  o->forgetBlits();
   o->locked = true;
   return LockedPixels{o->pixels.data(), o->pitchPixels * 2};
 }
@@ -306,6 +385,19 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     return Status::Ok;
   }
 
+  // A picture that did not change, onto rows that wait for a whole fill again, as it was blitted
+  // there last: its pixels are still in place.
+  const uint16_t key = s->colorKey.value_or(0);
+  const bool repeatable = s != d && (s->kind == SurfaceKind::Offscreen || s->kind == SurfaceKind::Texture) &&
+                          d->waitsWhole(dr->top, dr->bottom);
+  if (repeatable && d->repeatBlit(src.handle(), s->cpuVersion, *sr, *dr, keyed, key)) {
+    d->noteChange(*dr);
+    presentIfPrimary(*this);
+    return Status::Ok;
+  }
+  d->forgetBlits(*dr);
+  const size_t spansFrom = d->waiting.spans.size();
+
   s->writeWaiting();
   // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
   static std::vector<uint16_t> copy;  // kept between blits: no allocation once grown
@@ -320,7 +412,6 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     fromPitch = sw;
     fromLeft = fromTop = 0;
   }
-  const uint16_t key = s->colorKey.value_or(0);
   // Destination pixel x takes source pixel x*sw/dw (rounded down). Unscaled spans are copied;
   // scaled ones look their source columns up in a table made once per blit.
   static std::vector<int> columns;  // kept between blits: no allocation once grown
@@ -432,6 +523,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     d->writeWaitingAround(dr->top + y, dr->left, runs.data(), runs.size());
     for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
+  if (repeatable) d->rememberBlit(src.handle(), s->cpuVersion, *sr, *dr, keyed, key, spansFrom);
   d->noteChange(*dr);
   presentIfPrimary(*this);
   return Status::Ok;
@@ -459,6 +551,7 @@ Status Surface::fill(std::optional<Rect> dstRect, uint16_t colour) {
       d->dropWaiting(dr->top, dr->bottom);
     else
       d->writeWaiting(dr->top, dr->bottom);
+    d->forgetBlits(*dr);
     for (int y = dr->top; y < dr->bottom; ++y)
       std::fill_n(&d->pixels[static_cast<size_t>(y) * d->pitchPixels + dr->left], dr->width(), colour);
   }
@@ -498,6 +591,7 @@ std::optional<SurfaceAccess> rawRows(Surface s, int top, int bottom) {
   if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
   settle(o, false);
   o->writeWaiting(top, bottom);
+  o->forgetBlits(Rect{0, top, o->width, bottom});  // the caller may write these rows
   return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
 }
 
@@ -508,6 +602,7 @@ std::optional<SurfaceAccess> pixelsToOverwrite(Surface s) {
   if (!o || o->kind == SurfaceKind::ZBuffer) return std::nullopt;
   settle(o, true);
   o->dropWaiting(0, o->height);
+  o->forgetBlits();
   return SurfaceAccess{o->pixels.data(), o->pitchPixels, o->width, o->height, o->layout, o->kind};
 }
 

@@ -25,6 +25,21 @@ struct WaitingFill {
   std::vector<std::pair<int, int>> spans;  // emptied by each whole fill
 };
 
+// A blit whose output is still in the pixels: a source (an off-screen or texture surface at one
+// version) blitted onto rows that all waited for a whole fill, with nothing written over its
+// rectangle since. The same blit onto those rows waiting again finds its pixels in place and only
+// has to leave the fill waiting around its spans. It travels with the pixels.
+struct BlitMemo {
+  bool live = false;
+  SurfaceHandle source;
+  uint64_t sourceVersion = 0;
+  Rect from, to;
+  bool keyed = false;
+  uint16_t key = 0;
+  std::vector<std::pair<int, int>> spans;           // the columns written, row after row
+  std::vector<std::pair<uint32_t, uint32_t>> kept;  // row to.top + i: spans[kept[i].first, kept[i].second)
+};
+
 struct SurfaceObj {
   SurfaceKind kind = SurfaceKind::Offscreen;
   int width = 0;
@@ -55,6 +70,9 @@ struct SurfaceObj {
   // A whole-surface fill not written yet (the frame's clear, which the frame mostly covers or
   // nobody reads before the next one). It travels with the pixels when a deferred copy settles.
   WaitingFill waiting;
+  // The blits that can be repeated without writing (a few, kept from frame to frame).
+  static constexpr size_t kMemos = 4;
+  BlitMemo memos[kMemos];
   // Counts a CPU change of the pixels inside `r`.
   void noteChange(const Rect& r);
   // Writes the waiting fill into rows [top, bottom) (before they are read or partly written).
@@ -68,6 +86,16 @@ struct SurfaceObj {
   void writeWaitingAroundAsAbove(int y, int left, const std::pair<int, int>* spans, size_t count);
   // Rows [top, bottom) are about to be overwritten whole: their waiting fill is dropped.
   void dropWaiting(int top, int bottom);
+  // Whether every row in [top, bottom) waits for the whole fill (nothing written since it).
+  bool waitsWhole(int top, int bottom) const;
+  // Pixels inside `r` are about to be written: the blits whose rectangle meets it are forgotten.
+  void forgetBlits(const Rect& r);
+  void forgetBlits() { forgetBlits(Rect{0, 0, width, height}); }
+  // A blit just made from rows that all waited whole, its spans waiting.spans[spansFrom, end).
+  void rememberBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
+                    uint16_t key, size_t spansFrom);
+  // Repeats a remembered blit onto rows that wait whole; false when none matches.
+  bool repeatBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed, uint16_t key);
   ~SurfaceObj();
 };
 

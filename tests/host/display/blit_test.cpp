@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 
 #include "host/display/display.hpp"
+#include "host/display/display_detail.hpp"
 #include "host/system/testing.hpp"
 
 namespace {
@@ -389,6 +391,125 @@ TEST_P(Setup, OverlappingBlitWithinOneSurfaceReadsTheOriginal) {
   Surface s = pattern(4, 1);
   ASSERT_EQ(s.blit(Rect{1, 0, 4, 1}, s, Rect{0, 0, 3, 1}, 0), host::Status::Ok);
   EXPECT_EQ(host::test::pixels(s).pixels, (std::vector<uint16_t>{1, 1, 2, 3}));
+}
+
+// Frames as the game draws them: the back buffer filled whole, a keyed picture doubled onto it
+// and a narrow one beside it on some of its rows, then copied whole to the front, which shows the
+// back buffer's pixels of two frames before again after the next whole fill. Whatever happens in
+// frame 3, the last frame shows its own fill and pictures only, read once at the end (after
+// frame 5, which drew on the pixels frame 3 did, and after frame 6).
+TEST_P(Setup, PicturesBlittedFrameAfterFrameShowOnlyTheLastFrame) {
+  const int w = 24, h = 16;
+  const Rect wideTo{2, 1, 22, 13}, wideFrom{0, 0, 10, 6}, narrowTo{22, 8, 24, 14}, narrowFrom{3, 2, 5, 5};
+  auto makeSprite = [this](int shift) {
+    Surface s = *display.createOffscreen(10, 6, host::MemoryHint::System);
+    auto px = s.lock();
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 10; ++x) px->pixels[y * px->pitchBytes / 2 + x] = static_cast<uint16_t>((x + 2 * y + shift) % 5 + 3);
+    s.unlock();
+    s.setColorKey(3);
+    return s;
+  };
+  using Step = std::function<void(Surface& back, Surface& front, Surface& sprite)>;
+  struct Case {
+    const char* name;
+    Step after;   // in frame 3, after its blits
+    Step before;  // in frame 3, between the fill and the blits
+    std::optional<std::pair<Rect, Rect>> lastWide;  // the wide picture's rectangles in the last frame
+  };
+  const Case cases[] = {
+      {"nothing", nullptr},
+      {"part of the picture filled", [](Surface& back, Surface&, Surface&) { back.fill(Rect{4, 3, 9, 5}, 9); }},
+      {"rows across both pictures filled", [](Surface& back, Surface&, Surface&) { back.fill(Rect{0, 9, w, 11}, 9); }},
+      {"the back buffer filled whole again", [](Surface& back, Surface&, Surface&) { back.fill(std::nullopt, 9); }},
+      {"another picture over part of it",
+       [this](Surface& back, Surface&, Surface&) {
+         Surface other = pattern(3, 2);
+         back.blit(Rect{5, 5, 8, 7}, other, std::nullopt, 0);
+         host::release(other);
+       }},
+      {"the picture again unscaled over part of it",
+       [](Surface& back, Surface&, Surface& sprite) { back.blit(Rect{0, 0, 10, 6}, sprite, std::nullopt, 0); }},
+      {"copied within itself over the picture",
+       [](Surface& back, Surface&, Surface&) { back.blit(Rect{0, 2, 8, 6}, back, Rect{14, 10, 22, 14}, 0); }},
+      {"locked and written",
+       [](Surface& back, Surface&, Surface&) {
+         auto px = back.lock();
+         for (int y = 0; y < h; ++y)
+           for (int x = 0; x < w; ++x) px->pixels[y * px->pitchBytes / 2 + x] = 9;
+         back.unlock();
+       }},
+      {"some rows written by the 3D side",
+       [](Surface& back, Surface&, Surface&) {
+         auto px = host::detail::rawRows(back, 10, 12);
+         for (int y = 10; y < 12; ++y)
+           for (int x = 0; x < w; ++x) px->pixels[y * px->pitchPixels + x] = 9;
+       }},
+      {"all of it written by the 3D side",
+       [](Surface& back, Surface&, Surface&) {
+         auto px = host::detail::pixelsToOverwrite(back);
+         for (int y = 0; y < h; ++y)
+           for (int x = 0; x < w; ++x) px->pixels[y * px->pitchPixels + x] = 9;
+       }},
+      {"both read", [](Surface& back, Surface& front, Surface&) { host::test::pixels(back), host::test::pixels(front); }},
+      {"the picture written",
+       [](Surface&, Surface&, Surface& sprite) {
+         auto px = sprite.lock();
+         for (int x = 0; x < 10; ++x) px->pixels[2 * px->pitchBytes / 2 + x] = 6;
+         sprite.unlock();
+       }},
+      {"the picture's key changed", [](Surface&, Surface&, Surface& sprite) { sprite.setColorKey(5); }},
+      {"the picture made again with other pixels",
+       [&makeSprite](Surface&, Surface&, Surface& sprite) {
+         host::release(sprite);
+         sprite = makeSprite(1);
+       }},
+      {"read before the pictures and filled whole again", nullptr,
+       [](Surface& back, Surface&, Surface&) {
+         host::test::pixels(back);
+         back.fill(std::nullopt, 0x103);
+       }},
+      {"a picture at the left on some of its rows first, read, and filled whole again", nullptr,
+       [](Surface& back, Surface&, Surface& sprite) {
+         back.blit(Rect{0, 2, 2, 4}, sprite, Rect{1, 0, 3, 2}, host::BlitKeySource);
+         host::test::pixels(back);
+         back.fill(std::nullopt, 0x103);
+       }},
+      {"the last frame takes another part of the picture", nullptr, nullptr, std::pair{wideTo, Rect{0, 0, 10, 5}}},
+      {"the last frame puts it a row lower", nullptr, nullptr, std::pair{Rect{2, 2, 22, 14}, wideFrom}},
+  };
+  for (const Case& c : cases) {
+    for (const int frames : {5, 6}) {
+      SCOPED_TRACE(std::string(c.name) + ", frames " + std::to_string(frames));
+      Surface sprite = makeSprite(0);
+      Surface back = *display.createOffscreen(w, h, host::MemoryHint::System);
+      Surface front = *display.createOffscreen(w, h, host::MemoryHint::System);
+      const auto [lastTo, lastFrom] = c.lastWide.value_or(std::pair{wideTo, wideFrom});
+      for (int frame = 0; frame <= frames; ++frame) {
+        ASSERT_EQ(back.fill(std::nullopt, static_cast<uint16_t>(0x100 + frame)), host::Status::Ok);
+        if (frame == 3 && c.before) c.before(back, front, sprite);
+        const bool last = frame == frames;
+        ASSERT_EQ(back.blit(last ? lastTo : wideTo, sprite, last ? lastFrom : wideFrom, host::BlitKeySource), host::Status::Ok);
+        ASSERT_EQ(back.blit(narrowTo, sprite, narrowFrom, host::BlitKeySource), host::Status::Ok);
+        if (frame == 3 && c.after) c.after(back, front, sprite);
+        ASSERT_EQ(front.blit(std::nullopt, back, std::nullopt, 0), host::Status::Ok);
+      }
+      const host::test::Image source = host::test::pixels(sprite);
+      const uint16_t key = *host::test::colorKey(sprite);
+      std::vector<uint16_t> want(static_cast<size_t>(w) * h, static_cast<uint16_t>(0x100 + frames));
+      for (const auto& [to, from] : {std::pair{lastTo, lastFrom}, std::pair{narrowTo, narrowFrom}})
+        for (int y = 0; y < to.height(); ++y)
+          for (int x = 0; x < to.width(); ++x) {
+            const uint16_t v = source.at(from.left + x * from.width() / to.width(), from.top + y * from.height() / to.height());
+            if (v != key) want[(to.top + y) * w + to.left + x] = v;
+          }
+      EXPECT_EQ(host::test::pixels(front).pixels, want);
+      EXPECT_EQ(host::test::pixels(back).pixels, want);
+      host::release(sprite);
+      host::release(back);
+      host::release(front);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Setup,
