@@ -142,8 +142,14 @@ void SurfaceObj::dropWaiting(int top, int bottom) {
 
 bool SurfaceObj::waitsWhole(int top, int bottom) const {
   if (!waiting.count) return false;
-  for (int y = top; y < bottom; ++y)
-    if (waiting.rows[y] != WaitingFill::kWhole) return false;
+  const uint8_t* rows = waiting.rows.data();
+  // Eight rows at a time while they last.
+  constexpr uint64_t kEightWhole = WaitingFill::kWhole * 0x0101010101010101ull;
+  int y = top;
+  for (uint64_t eight; y + 8 <= bottom; y += 8)
+    if (std::memcpy(&eight, rows + y, 8), eight != kEightWhole) return false;
+  for (; y < bottom; ++y)
+    if (rows[y] != WaitingFill::kWhole) return false;
   return true;
 }
 
@@ -193,10 +199,9 @@ bool SurfaceObj::repeatBlit(SurfaceHandle source, uint64_t version, const Rect& 
     const auto base = static_cast<uint32_t>(waiting.spans.size());
     waiting.spans.insert(waiting.spans.end(), m.spans.begin(), m.spans.end());
     waiting.kept.resize(static_cast<size_t>(height));
-    for (int i = 0; i < to.height(); ++i) {
-      waiting.kept[static_cast<size_t>(to.top + i)] = {m.kept[i].first + base, m.kept[i].second + base};
-      waiting.rows[static_cast<size_t>(to.top + i)] = WaitingFill::kAround;
-    }
+    std::pair<uint32_t, uint32_t>* kept = waiting.kept.data() + to.top;
+    for (int i = 0; i < to.height(); ++i) kept[i] = {m.kept[i].first + base, m.kept[i].second + base};
+    std::fill_n(waiting.rows.begin() + to.top, to.height(), WaitingFill::kAround);
     return true;
   }
   return false;

@@ -148,17 +148,18 @@ struct Run {
   replay::StateLineWriter stateLines;
   std::string stateText;  // the state line being written, reused from line to line
 
+  // Standard output is only ever written from this thread: unlocked writes.
   void print(const std::string& line) {
     if (options.quiet) return;
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    fwrite_unlocked(line.data(), 1, line.size(), stdout);
+    fputc_unlocked('\n', stdout);
   }
   void printState(uint32_t now, const char* kind, const replay::GameState& state) {
     if (options.quiet) return;
     stateText.clear();
     stateLines.append(stateText, now, kind, ticks, state);
     stateText += '\n';
-    std::fwrite(stateText.data(), 1, stateText.size(), stdout);
+    fwrite_unlocked(stateText.data(), 1, stateText.size(), stdout);
   }
   void printBoxes() {
     const auto& boxes = host::test::messageBoxes();
