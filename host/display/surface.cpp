@@ -82,9 +82,13 @@ void SurfaceObj::writeWaiting(int top, int bottom) {
     for (int y = std::max(top, m.to.top); m.live && y < std::min(bottom, m.to.bottom); ++y) {
       const uint8_t state = waiting.rows[y];
       if (state == WaitingFill::kNone) continue;
+      if (state == WaitingFill::kWhole) {
+        m.live = false;
+        break;
+      }
       const auto [from, to] = m.kept[static_cast<size_t>(y - m.to.top)];
       const auto [rowFrom, rowTo] = waiting.kept[y];
-      m.live = state == WaitingFill::kAround && rowTo - rowFrom == to - from &&
+      m.live = rowTo - rowFrom == to - from &&
                std::equal(m.spans.begin() + from, m.spans.begin() + to, waiting.spans.begin() + rowFrom);
     }
   }
@@ -140,16 +144,16 @@ void SurfaceObj::dropWaiting(int top, int bottom) {
   }
 }
 
-bool SurfaceObj::waitsWhole(int top, int bottom) const {
-  if (!waiting.count) return false;
+bool SurfaceObj::rowsAre(uint8_t state, int top, int bottom) const {
+  if (!waiting.count) return state == WaitingFill::kNone;
   const uint8_t* rows = waiting.rows.data();
   // Eight rows at a time while they last.
-  constexpr uint64_t kEightWhole = WaitingFill::kWhole * 0x0101010101010101ull;
+  const uint64_t eightRows = state * 0x0101010101010101ull;
   int y = top;
   for (uint64_t eight; y + 8 <= bottom; y += 8)
-    if (std::memcpy(&eight, rows + y, 8), eight != kEightWhole) return false;
+    if (std::memcpy(&eight, rows + y, 8), eight != eightRows) return false;
   for (; y < bottom; ++y)
-    if (rows[y] != WaitingFill::kWhole) return false;
+    if (rows[y] != state) return false;
   return true;
 }
 
@@ -166,8 +170,8 @@ bool sameRect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-void SurfaceObj::rememberBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
-                              uint16_t key, size_t spansFrom) {
+BlitMemo& SurfaceObj::startMemo(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
+                                uint16_t key) {
   BlitMemo* slot = &memos[0];
   for (BlitMemo& m : memos)
     if (!m.live) {
@@ -175,27 +179,25 @@ void SurfaceObj::rememberBlit(SurfaceHandle source, uint64_t version, const Rect
       break;
     }
   BlitMemo& m = *slot;
-  m.live = true;
+  m.live = false;
   m.source = source;
   m.sourceVersion = version;
   m.from = from;
   m.to = to;
   m.keyed = keyed;
   m.key = key;
-  m.spans.assign(waiting.spans.begin() + static_cast<std::ptrdiff_t>(spansFrom), waiting.spans.end());
-  m.kept.resize(static_cast<size_t>(to.height()));
-  for (int i = 0; i < to.height(); ++i) {
-    const auto [a, b] = waiting.kept[static_cast<size_t>(to.top + i)];
-    m.kept[i] = {a - static_cast<uint32_t>(spansFrom), b - static_cast<uint32_t>(spansFrom)};
-  }
+  m.spans.clear();
+  m.kept.clear();
+  return m;
 }
 
 bool SurfaceObj::repeatBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
-                            uint16_t key) {
+                            uint16_t key, bool waitWhole) {
   for (const BlitMemo& m : memos) {
     if (!m.live || !(m.source == source) || m.sourceVersion != version || !sameRect(m.from, from) ||
         !sameRect(m.to, to) || m.keyed != keyed || (keyed && m.key != key))
       continue;
+    if (!waitWhole) return true;
     const auto base = static_cast<uint32_t>(waiting.spans.size());
     waiting.spans.insert(waiting.spans.end(), m.spans.begin(), m.spans.end());
     waiting.kept.resize(static_cast<size_t>(height));
@@ -390,18 +392,19 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     return Status::Ok;
   }
 
-  // A picture that did not change, onto rows that wait for a whole fill again, as it was blitted
-  // there last: its pixels are still in place.
+  // A picture that did not change, onto rows that wait for a whole fill again or for nothing
+  // again, as it was blitted there last: its pixels are still in place.
   const uint16_t key = s->colorKey.value_or(0);
-  const bool repeatable = s != d && (s->kind == SurfaceKind::Offscreen || s->kind == SurfaceKind::Texture) &&
-                          d->waitsWhole(dr->top, dr->bottom);
-  if (repeatable && d->repeatBlit(src.handle(), s->cpuVersion, *sr, *dr, keyed, key)) {
+  const bool picture = s != d && (s->kind == SurfaceKind::Offscreen || s->kind == SurfaceKind::Texture);
+  const bool waitWhole = picture && d->rowsAre(WaitingFill::kWhole, dr->top, dr->bottom);
+  const bool repeatable = waitWhole || (picture && d->rowsAre(WaitingFill::kNone, dr->top, dr->bottom));
+  if (repeatable && d->repeatBlit(src.handle(), s->cpuVersion, *sr, *dr, keyed, key, waitWhole)) {
     d->noteChange(*dr);
     presentIfPrimary(*this);
     return Status::Ok;
   }
   d->forgetBlits(*dr);
-  const size_t spansFrom = d->waiting.spans.size();
+  BlitMemo* memo = repeatable ? &d->startMemo(src.handle(), s->cpuVersion, *sr, *dr, keyed, key) : nullptr;
 
   s->writeWaiting();
   // A blit within one surface reads a copy, so overlapping rectangles never see their own output.
@@ -504,6 +507,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     if (!keyed) {
       const std::pair<int, int> all{0, dw};
       d->writeWaitingAround(dr->top + y, dr->left, &all, 1);
+      if (memo) memo->addRow(dr->left, &all, 1);
       if (sy == previousSy)
         std::copy_n(drow - d->pitchPixels, dw, drow);  // a stretched row repeats the one above it
       else
@@ -514,6 +518,7 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     if (sy == previousSy) {
       // A stretched row repeats the one above it wherever this blit wrote that one.
       d->writeWaitingAroundAsAbove(dr->top + y, dr->left, runs.data(), runs.size());
+      if (memo) memo->repeatRow();
       for (const auto& [x0, x1] : runs) std::copy_n(drow - d->pitchPixels + x0, x1 - x0, drow + x0);
       continue;
     }
@@ -526,9 +531,10 @@ Status Surface::blit(std::optional<Rect> dstRect, Surface src, std::optional<Rec
     }
     previousSy = sy;
     d->writeWaitingAround(dr->top + y, dr->left, runs.data(), runs.size());
+    if (memo) memo->addRow(dr->left, runs.data(), runs.size());
     for (const auto& [x0, x1] : runs) span(srow, drow, x0, x1);
   }
-  if (repeatable) d->rememberBlit(src.handle(), s->cpuVersion, *sr, *dr, keyed, key, spansFrom);
+  if (memo) memo->live = true;
   d->noteChange(*dr);
   presentIfPrimary(*this);
   return Status::Ok;

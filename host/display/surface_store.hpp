@@ -26,9 +26,10 @@ struct WaitingFill {
 };
 
 // A blit whose output is still in the pixels: a source (an off-screen or texture surface at one
-// version) blitted onto rows that all waited for a whole fill, with nothing written over its
-// rectangle since. The same blit onto those rows waiting again finds its pixels in place and only
-// has to leave the fill waiting around its spans. It travels with the pixels.
+// version) blitted onto rows that all waited for a whole fill, or onto rows none of which waited,
+// with nothing written over its rectangle since. The same blit onto those rows waiting whole again
+// finds its pixels in place and only has to leave the fill waiting around its spans; onto rows
+// waiting for nothing, it has nothing to do. It travels with the pixels.
 struct BlitMemo {
   bool live = false;
   SurfaceHandle source;
@@ -36,8 +37,17 @@ struct BlitMemo {
   Rect from, to;
   bool keyed = false;
   uint16_t key = 0;
-  std::vector<std::pair<int, int>> spans;           // the columns written, row after row
-  std::vector<std::pair<uint32_t, uint32_t>> kept;  // row to.top + i: spans[kept[i].first, kept[i].second)
+  // The columns written, row after row: row to.top + i wrote spans[kept[i].first, kept[i].second).
+  std::vector<std::pair<int, int>> spans;
+  std::vector<std::pair<uint32_t, uint32_t>> kept;
+  // The next row of the blit being remembered wrote columns left + [first, second) of each span.
+  void addRow(int left, const std::pair<int, int>* rowSpans, size_t count) {
+    const auto first = static_cast<uint32_t>(spans.size());
+    for (size_t i = 0; i < count; ++i) spans.emplace_back(left + rowSpans[i].first, left + rowSpans[i].second);
+    kept.emplace_back(first, static_cast<uint32_t>(spans.size()));
+  }
+  // The next row wrote the columns the row above did.
+  void repeatRow() { kept.push_back(kept.back()); }
 };
 
 struct SurfaceObj {
@@ -86,16 +96,19 @@ struct SurfaceObj {
   void writeWaitingAroundAsAbove(int y, int left, const std::pair<int, int>* spans, size_t count);
   // Rows [top, bottom) are about to be overwritten whole: their waiting fill is dropped.
   void dropWaiting(int top, int bottom);
-  // Whether every row in [top, bottom) waits for the whole fill (nothing written since it).
-  bool waitsWhole(int top, int bottom) const;
+  // Whether every row in [top, bottom) is in `state` (kWhole: waits for the whole fill with
+  // nothing written since; kNone: waits for nothing).
+  bool rowsAre(uint8_t state, int top, int bottom) const;
   // Pixels inside `r` are about to be written: the blits whose rectangle meets it are forgotten.
   void forgetBlits(const Rect& r);
   void forgetBlits() { forgetBlits(Rect{0, 0, width, height}); }
-  // A blit just made from rows that all waited whole, its spans waiting.spans[spansFrom, end).
-  void rememberBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed,
-                    uint16_t key, size_t spansFrom);
-  // Repeats a remembered blit onto rows that wait whole; false when none matches.
-  bool repeatBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed, uint16_t key);
+  // A blit about to be made onto rows that all wait whole or all wait for nothing, its rows added
+  // as it goes; it counts once the blit is made (live).
+  BlitMemo& startMemo(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed, uint16_t key);
+  // Repeats a remembered blit onto rows that all wait whole (`waitWhole`) or all wait for nothing;
+  // false when none matches.
+  bool repeatBlit(SurfaceHandle source, uint64_t version, const Rect& from, const Rect& to, bool keyed, uint16_t key,
+                  bool waitWhole);
   ~SurfaceObj();
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <tuple>
 
@@ -393,14 +392,29 @@ TEST_P(Setup, OverlappingBlitWithinOneSurfaceReadsTheOriginal) {
   EXPECT_EQ(host::test::pixels(s).pixels, (std::vector<uint16_t>{1, 1, 2, 3}));
 }
 
-// Frames as the game draws them: the back buffer filled whole, a keyed picture doubled onto it
-// and a narrow one beside it on some of its rows, then copied whole to the front, which shows the
-// back buffer's pixels of two frames before again after the next whole fill. Whatever happens in
-// frame 3, the last frame shows its own fill and pictures only, read once at the end (after
-// frame 5, which drew on the pixels frame 3 did, and after frame 6).
+// Frames as the game draws them, copied whole to the front at their end, which hands the back
+// buffer the pixels of two frames before when it is next overwritten whole: either the back
+// buffer filled whole, a keyed picture doubled onto it and a narrow one beside it on some of its
+// rows (the game scene), or one picture stretched over all of it (the picture scenes). Whatever
+// happens in frame 3, the last frame shows its own pictures (over its fill, or over the frame
+// before) only, read once at the end (after frame 5, which drew on the pixels frame 3 did, and
+// after frame 6).
 TEST_P(Setup, PicturesBlittedFrameAfterFrameShowOnlyTheLastFrame) {
   const int w = 24, h = 16;
-  const Rect wideTo{2, 1, 22, 13}, wideFrom{0, 0, 10, 6}, narrowTo{22, 8, 24, 14}, narrowFrom{3, 2, 5, 5};
+  struct Blit {
+    Rect to, from;
+    bool keyed;
+  };
+  struct Mode {
+    const char* name;
+    bool filled;
+    std::vector<Blit> blits;  // the first one is the wide picture
+  };
+  const Mode modes[] = {
+      {"filled, two keyed pictures", true,
+       {{Rect{2, 1, 22, 13}, Rect{0, 0, 10, 6}, true}, {Rect{22, 8, 24, 14}, Rect{3, 2, 5, 5}, true}}},
+      {"one picture over all of it", false, {{Rect{0, 0, w, h}, Rect{0, 0, 10, 6}, false}}},
+  };
   auto makeSprite = [this](int shift) {
     Surface s = *display.createOffscreen(10, 6, host::MemoryHint::System);
     auto px = s.lock();
@@ -415,7 +429,8 @@ TEST_P(Setup, PicturesBlittedFrameAfterFrameShowOnlyTheLastFrame) {
     const char* name;
     Step after;   // in frame 3, after its blits
     Step before;  // in frame 3, between the fill and the blits
-    std::optional<std::pair<Rect, Rect>> lastWide;  // the wide picture's rectangles in the last frame
+    // The wide picture's rectangles in the last frame, from those of the others.
+    std::function<void(Rect& to, Rect& from)> lastWide;
   };
   const Case cases[] = {
       {"nothing", nullptr},
@@ -469,45 +484,65 @@ TEST_P(Setup, PicturesBlittedFrameAfterFrameShowOnlyTheLastFrame) {
          host::test::pixels(back);
          back.fill(std::nullopt, 0x103);
        }},
-      {"a picture at the left on some of its rows first, read, and filled whole again", nullptr,
+      {"a picture at the left on some of its rows first, a pixel there filled, and filled whole again", nullptr,
        [](Surface& back, Surface&, Surface& sprite) {
          back.blit(Rect{0, 2, 2, 4}, sprite, Rect{1, 0, 3, 2}, host::BlitKeySource);
-         host::test::pixels(back);
+         back.fill(Rect{0, 2, 1, 3}, 9);
          back.fill(std::nullopt, 0x103);
        }},
-      {"the last frame takes another part of the picture", nullptr, nullptr, std::pair{wideTo, Rect{0, 0, 10, 5}}},
-      {"the last frame puts it a row lower", nullptr, nullptr, std::pair{Rect{2, 2, 22, 14}, wideFrom}},
+      {"the last frame takes another part of the picture", nullptr, nullptr,
+       [](Rect&, Rect& from) { from.bottom -= 1; }},
+      {"the last frame puts it a row lower", nullptr, nullptr, [](Rect& to, Rect&) { to.top += 1; }},
   };
-  for (const Case& c : cases) {
-    for (const int frames : {5, 6}) {
-      SCOPED_TRACE(std::string(c.name) + ", frames " + std::to_string(frames));
-      Surface sprite = makeSprite(0);
-      Surface back = *display.createOffscreen(w, h, host::MemoryHint::System);
-      Surface front = *display.createOffscreen(w, h, host::MemoryHint::System);
-      const auto [lastTo, lastFrom] = c.lastWide.value_or(std::pair{wideTo, wideFrom});
-      for (int frame = 0; frame <= frames; ++frame) {
-        ASSERT_EQ(back.fill(std::nullopt, static_cast<uint16_t>(0x100 + frame)), host::Status::Ok);
-        if (frame == 3 && c.before) c.before(back, front, sprite);
-        const bool last = frame == frames;
-        ASSERT_EQ(back.blit(last ? lastTo : wideTo, sprite, last ? lastFrom : wideFrom, host::BlitKeySource), host::Status::Ok);
-        ASSERT_EQ(back.blit(narrowTo, sprite, narrowFrom, host::BlitKeySource), host::Status::Ok);
-        if (frame == 3 && c.after) c.after(back, front, sprite);
-        ASSERT_EQ(front.blit(std::nullopt, back, std::nullopt, 0), host::Status::Ok);
-      }
+  for (const Mode& mode : modes) {
+    // A frame's image as the model draws it: over `image` (or its fill), the blits by the nearest
+    // pixel rule from the picture as it is now.
+    auto draw = [&mode, w](std::vector<uint16_t>& image, const std::vector<Blit>& blits, uint16_t fill, Surface sprite) {
+      if (mode.filled) std::fill(image.begin(), image.end(), fill);
       const host::test::Image source = host::test::pixels(sprite);
       const uint16_t key = *host::test::colorKey(sprite);
-      std::vector<uint16_t> want(static_cast<size_t>(w) * h, static_cast<uint16_t>(0x100 + frames));
-      for (const auto& [to, from] : {std::pair{lastTo, lastFrom}, std::pair{narrowTo, narrowFrom}})
-        for (int y = 0; y < to.height(); ++y)
-          for (int x = 0; x < to.width(); ++x) {
-            const uint16_t v = source.at(from.left + x * from.width() / to.width(), from.top + y * from.height() / to.height());
-            if (v != key) want[(to.top + y) * w + to.left + x] = v;
+      for (const Blit& b : blits)
+        for (int y = 0; y < b.to.height(); ++y)
+          for (int x = 0; x < b.to.width(); ++x) {
+            const uint16_t v =
+                source.at(b.from.left + x * b.from.width() / b.to.width(), b.from.top + y * b.from.height() / b.to.height());
+            if (!b.keyed || v != key) image[(b.to.top + y) * w + b.to.left + x] = v;
           }
-      EXPECT_EQ(host::test::pixels(front).pixels, want);
-      EXPECT_EQ(host::test::pixels(back).pixels, want);
-      host::release(sprite);
-      host::release(back);
-      host::release(front);
+    };
+    for (const Case& c : cases) {
+      for (const int frames : {5, 6}) {
+        SCOPED_TRACE(std::string(mode.name) + ", " + c.name + ", frames " + std::to_string(frames));
+        Surface sprite = makeSprite(0);
+        Surface back = *display.createOffscreen(w, h, host::MemoryHint::System);
+        Surface front = *display.createOffscreen(w, h, host::MemoryHint::System);
+        std::vector<Blit> last = mode.blits;  // the last frame's
+        if (c.lastWide) c.lastWide(last[0].to, last[0].from);
+        for (int frame = 0; frame <= frames; ++frame) {
+          if (mode.filled) {
+            ASSERT_EQ(back.fill(std::nullopt, static_cast<uint16_t>(0x100 + frame)), host::Status::Ok);
+          }
+          if (frame == 3 && c.before) c.before(back, front, sprite);
+          for (const Blit& b : frame == frames ? last : mode.blits)
+            ASSERT_EQ(back.blit(b.to, sprite, b.from, b.keyed ? host::BlitKeySource : 0u), host::Status::Ok);
+          if (frame == 3 && c.after) c.after(back, front, sprite);
+          ASSERT_EQ(front.blit(std::nullopt, back, std::nullopt, 0), host::Status::Ok);
+          if (frame == 3 && c.before && !c.after) {
+            // Frame 3 itself: its pictures over the fill of 0x103 (or over all of it).
+            std::vector<uint16_t> want(static_cast<size_t>(w) * h, 0);
+            draw(want, mode.blits, 0x103, sprite);
+            EXPECT_EQ(host::test::pixels(front).pixels, want) << "frame 3";
+          }
+        }
+        // The frame before the last (after frame 3, so as drawn every frame), then the last.
+        std::vector<uint16_t> want(static_cast<size_t>(w) * h, 0);
+        draw(want, mode.blits, 0, sprite);
+        draw(want, last, static_cast<uint16_t>(0x100 + frames), sprite);
+        EXPECT_EQ(host::test::pixels(front).pixels, want);
+        EXPECT_EQ(host::test::pixels(back).pixels, want);
+        host::release(sprite);
+        host::release(back);
+        host::release(front);
+      }
     }
   }
 }
