@@ -1,8 +1,15 @@
 #include "platform/bitmap.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <future>
+#include <string>
+#include <system_error>
 #include <vector>
 
+#include "host/system/backend.hpp"
 #include "host/system/file.hpp"
 #include "platform/failure_box.hpp"
 #include "platform/graphics_device.hpp"
@@ -51,23 +58,76 @@ bool ReadBmpFile(const char* path, BmpFile& bmp) {
   return true;
 }
 
-}  // namespace
-
-uint32_t GetFreeVideoMemory() { return g_DirectDraw.availableVideoMemory(); }
-
-host::Surface CreateOffscreenSurface(int width, int height, bool videoMemory) {
-  auto s = g_DirectDraw.createOffscreen(width, height, videoMemory ? host::MemoryHint::Video : host::MemoryHint::System);
-  return s ? *s : host::Surface();
+// The same bytes as ReadBmpFile from a whole file read without host::File (its counters are the
+// main thread's): false where that would fail or the file is far larger than a picture.
+bool ReadBmpFileOffThread(const std::string& path, BmpFile& bmp) {
+  constexpr off_t kLargest = 64 << 20;
+  const std::optional<std::string> resolved = host::resolvePath(path);
+  struct stat st {};
+  if (!resolved || ::stat(resolved->c_str(), &st) != 0 || st.st_size > kLargest) return false;
+  const std::optional<std::string> content = host::detail::readWholeFile(*resolved);
+  if (!content || content->size() < kBmpFileHeaderSize) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(content->data());
+  auto h = ParseBmpFileHeader(bytes, kBmpFileHeaderSize);
+  if (!h || content->size() < h->fileSize) return false;
+  bmp.info.assign(bytes + kBmpFileHeaderSize, bytes + h->dataOffset);
+  bmp.pixels.assign(bytes + h->dataOffset, bytes + h->fileSize);
+  auto info = ParseBmpInfo(bmp.info.data(), bmp.info.size(), bmp.pixels.size());
+  if (!info) return false;
+  bmp.parsed = *info;
+  return true;
 }
 
-host::Surface CreateTextureSurface(int width, int height) {
-  auto s = g_DirectDraw.createTexture(width, height);
-  return s ? *s : host::Surface();
+bool SameFormat(const PixelFormatInfo& a, const PixelFormatInfo& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Pictures read on one thread while the display is opened and converted on another once its
+// pixel format is known; ReadBmp takes each once, in any order.
+struct Prefetch {
+  struct Entry {
+    std::string path;
+    bool read = false, taken = false;
+    BmpFile bmp;
+    std::vector<uint16_t> pixels;  // in `format`, once converted
+  };
+  std::vector<Entry> entries;
+  PixelFormatInfo format{};
+  bool anyTaken = false;
+  std::shared_future<void> reading;
+  std::future<void> converting;
+  ~Prefetch() { finish(); }
+  void finish() {
+    if (converting.valid()) converting.wait();
+    if (reading.valid()) reading.wait();
+  }
+};
+
+Prefetch& prefetch() {
+  static Prefetch p;
+  return p;
 }
 
-bool WriteBmpToSurface(host::Surface surface, const BmpInfo& info, const uint8_t* pixels, bool colorKey) {
-  std::vector<uint16_t> buffer(static_cast<size_t>(info.width) * info.height);
-  ConvertBmpPixels(info, pixels, g_PixelFormat, buffer.data());
+// The prefetched picture of `path` (the pixels only when converted in the current format);
+// false when none was asked for or it could not be read that way.
+bool TakePrefetched(const char* path, BmpFile& bmp, std::vector<uint16_t>& pixels) {
+  Prefetch& p = prefetch();
+  if (!p.reading.valid()) return false;
+  if (p.converting.valid()) p.converting.wait();
+  p.reading.wait();
+  p.anyTaken = true;
+  for (Prefetch::Entry& e : p.entries) {
+    if (e.taken || e.path != path) continue;
+    e.taken = true;
+    if (!e.read) return false;
+    bmp = std::move(e.bmp);
+    if (!e.pixels.empty() && SameFormat(p.format, g_PixelFormat)) pixels = std::move(e.pixels);
+    return true;
+  }
+  return false;
+}
+
+// Puts the converted pixels (top row first) into the surface and, when asked, sets the key.
+bool WriteConvertedToSurface(host::Surface surface, const BmpInfo& info, const std::vector<uint16_t>& buffer,
+                             bool colorKey) {
   auto desc = surface.describe();
   if (!desc || desc->width < info.width || desc->height < info.height) return false;
   auto locked = surface.lock();
@@ -86,16 +146,73 @@ bool WriteBmpToSurface(host::Surface surface, const BmpInfo& info, const uint8_t
   return true;
 }
 
+}  // namespace
+
+void PrefetchBmps(const std::vector<std::string>& paths) {
+  if (host::headless()) return;
+  Prefetch& p = prefetch();
+  p.finish();
+  p.entries.clear();
+  p.converting = {};
+  p.anyTaken = false;
+  for (const std::string& path : paths) p.entries.push_back(Prefetch::Entry{path});
+  try {
+    p.reading = std::async(std::launch::async, [&p] {
+      for (Prefetch::Entry& e : p.entries) e.read = ReadBmpFileOffThread(e.path, e.bmp);
+    }).share();
+  } catch (const std::system_error&) {
+    p.reading = {};  // no thread: every picture is read when asked for
+  }
+}
+
+void ConvertPrefetchedBmps() {
+  Prefetch& p = prefetch();
+  if (!p.reading.valid() || p.converting.valid() || p.anyTaken) return;
+  p.format = g_PixelFormat;
+  try {
+    p.converting = std::async(std::launch::async, [&p, reading = p.reading] {
+      reading.wait();
+      for (Prefetch::Entry& e : p.entries) {
+        if (!e.read) continue;
+        e.pixels.resize(static_cast<size_t>(e.bmp.parsed.width) * e.bmp.parsed.height);
+        ConvertBmpPixels(e.bmp.parsed, e.bmp.pixels.data(), p.format, e.pixels.data());
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the pictures are converted when taken.
+  }
+}
+
+uint32_t GetFreeVideoMemory() { return g_DirectDraw.availableVideoMemory(); }
+
+host::Surface CreateOffscreenSurface(int width, int height, bool videoMemory) {
+  auto s = g_DirectDraw.createOffscreen(width, height, videoMemory ? host::MemoryHint::Video : host::MemoryHint::System);
+  return s ? *s : host::Surface();
+}
+
+host::Surface CreateTextureSurface(int width, int height) {
+  auto s = g_DirectDraw.createTexture(width, height);
+  return s ? *s : host::Surface();
+}
+
+bool WriteBmpToSurface(host::Surface surface, const BmpInfo& info, const uint8_t* pixels, bool colorKey) {
+  std::vector<uint16_t> buffer(static_cast<size_t>(info.width) * info.height);
+  ConvertBmpPixels(info, pixels, g_PixelFormat, buffer.data());
+  return WriteConvertedToSurface(surface, info, buffer, colorKey);
+}
+
 bool ReadBmp(const char* path, host::Surface* out, bool colorKey, bool wantVideoMemory) {
   *out = host::Surface();
   BmpFile bmp;
-  if (!ReadBmpFile(path, bmp)) return false;
+  std::vector<uint16_t> converted;
+  if (!TakePrefetched(path, bmp, converted) && !ReadBmpFile(path, bmp)) return false;
   const uint32_t need = static_cast<uint32_t>(bmp.parsed.width) * static_cast<uint32_t>(bmp.parsed.height) * 2 + 10000;
   const bool video = wantVideoMemory && GetFreeVideoMemory() > need;
   *out = CreateOffscreenSurface(bmp.parsed.width, bmp.parsed.height, video);
   if (!*out) return ShowWarning("オフバッファの作成に失敗しました。");
-  if (!WriteBmpToSurface(*out, bmp.parsed, bmp.pixels.data(), colorKey))
-    return ShowWarning("サーフェイスへの書き込みに失敗しました。");
+  const bool written = converted.empty() ? WriteBmpToSurface(*out, bmp.parsed, bmp.pixels.data(), colorKey)
+                                         : WriteConvertedToSurface(*out, bmp.parsed, converted, colorKey);
+  if (!written) return ShowWarning("サーフェイスへの書き込みに失敗しました。");
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/display/display.hpp"
@@ -31,6 +32,15 @@ bool ReadBmp(const char* path, host::Surface* out, bool colorKey, bool wantVideo
 // Reads `path` into width x height pixels of the display's format, top row first, without a
 // surface and without a message; false when the file cannot be opened or read.
 bool ReadBmpPixels(const char* path, int* width, int* height, std::vector<uint16_t>* pixels);
+
+// Real backend: starts reading the pictures at `paths` (relative to the current folder) on a
+// thread of their own; ReadBmp then takes each once instead of reading it. What could not be read
+// that way is read by ReadBmp as always, with its failures. Replaces what is left of an earlier
+// list. Nothing when headless.
+void PrefetchBmps(const std::vector<std::string>& paths);
+// Once g_PixelFormat is set: converts the prefetched pictures on a thread of their own (none once
+// ReadBmp has taken one).
+void ConvertPrefetchedBmps();
 
 // As ReadBmp, into a texture surface (the reader behind the texture loader).
 bool LoadBmpSurface(const char* path, host::Surface* out, bool colorKey);

@@ -69,6 +69,7 @@ bool InitDirectDraw(host::Window window) {
   if (!back) return ShowFailure("FAILED GetAttachedSurface");
   g_BackBuffer = *back;
   if (!CheckPixelFormat(g_PrimarySurface)) return ShowFailure("FAILED CheckPixelFormat");
+  ConvertPrefetchedBmps();  // the title's pictures, while the 3D side is made
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/scene_table.hpp"
 #include "platform/sound.hpp"
 #include "story/text_font.hpp"
+#include "story/title.hpp"
 #include "world/camera.hpp"
 #include "world/item_data.hpp"
 #include "world/options.hpp"
@@ -30,6 +31,7 @@ int FailStartup(const char* message) {
 
 int RunMainLoop() {
   host::Message msg;
+  bool joystickAsked = false;
   for (;;) {
     if (host::peekMessage(msg)) {
       // The quit ends the program at once; Esc has already run the teardown, the other quit
@@ -39,6 +41,12 @@ int RunMainLoop() {
       host::dispatchMessage(msg);
     } else {
       SceneTable[g_Scene]();
+      // Asked for once the first frame is on screen, which need not wait the milliseconds the
+      // system's joystick support takes to start; the title's first frame reads no input.
+      if (!joystickAsked) {
+        joystickAsked = true;
+        InitJoystick();
+      }
       host::sleepMs(1);
     }
   }
@@ -57,6 +65,7 @@ int WinMain() {
     host::messageBox("多重起動はできません。（^^;）", "Project_Velk", host::BoxStyle::Plain);
     return 0;
   }
+  PrefetchTitlePictures();
   if (!RegisterWindowClass(WindowProc, kClassName)) {
     ShowWarning("ウインドウクラスの登録に失敗しました。");
     return 0;
@@ -73,7 +82,6 @@ int WinMain() {
   host::showWindow(g_hWnd);
   host::updateWindow(g_hWnd);
   host::showCursor(false);
-  InitJoystick();
   host::seedRandom(static_cast<uint32_t>(host::calendarSeconds()));
   LoadOptions();
 

@@ -2,7 +2,10 @@
 // loading picture and starts the story (event 0) or practice.
 #include "story/title.hpp"
 
+#include <iterator>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "host/system/clock.hpp"
 #include "fighters/character.hpp"
@@ -77,6 +80,10 @@ int LoadingPicture() { return g_PracticeMode == 0 ? 4 : 5; }
 bool RunTitleScene() {
   static uint32_t frameTime;
   return RunPictureFrame(frameTime, kPictureFramePeriod, TitleSteps, g_TitleStep);
+}
+
+void PrefetchTitlePictures() {
+  PrefetchBmps(std::vector<std::string>(std::begin(TitlePictureNames), std::end(TitlePictureNames)));
 }
 
 bool LoadTitlePictures() {

@@ -24,6 +24,9 @@ struct TitleState {
 };
 extern TitleState g_TitleState;
 
+// Starts reading the title's pictures on a thread of their own (real backend), so that
+// LoadTitlePictures finds them read and converted; what is missing there fails as always.
+void PrefetchTitlePictures();
 bool LoadTitlePictures();
 bool ShowTitleLogos();
 bool UpdateTitleMenu();

@@ -378,6 +378,18 @@ GLuint makeTexture(const uint32_t* rgba, int width, int height) {
   return id;
 }
 
+// The one colour of every pixel of `px`, if it has one.
+std::optional<uint16_t> singleColour(const detail::SurfaceAccess& px) {
+  if (px.width <= 0 || px.height <= 0) return std::nullopt;
+  const uint16_t first = px.pixels[0];
+  for (int y = 0; y < px.height; ++y) {
+    const uint16_t* row = px.pixels + static_cast<size_t>(y) * px.pitchPixels;
+    for (int x = 0; x < px.width; ++x)
+      if (row[x] != first) return std::nullopt;
+  }
+  return first;
+}
+
 // The real backend shows the primary through this context: one renderer per window.
 class GlPresenter : public detail::Presenter {
  public:
@@ -385,6 +397,37 @@ class GlPresenter : public detail::Presenter {
     Context& c = context();
     if (!c.ensure()) return;
     flushBatch();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(c.window(), &dw, &dh);
+    const Rect fit = detail::fitRect(px.width, px.height, dw, dh);
+    c.fbo().bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A frame of one colour (the first frames are black) is shown by a clear: the same pixels as
+    // the scaled picture, without its upload or the driver's set-up of a textured draw.
+    if (const std::optional<uint16_t> colour = singleColour(px))
+      fillArea(fit, dh, px.layout, *colour);
+    else
+      drawPicture(c, px, fit, dw, dh);
+    SDL_GL_SwapWindow(c.window());
+  }
+
+  // The frame's scaled area in the colour widened as a texel is.
+  static void fillArea(const Rect& fit, int dh, PixelLayout layout, uint16_t colour) {
+    uint8_t r, g, b;
+    unpackPixel(layout, colour, r, g, b);
+    if (!(r | g | b)) return;  // the bars' black is there already
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(fit.left, dh - fit.bottom, fit.width(), fit.height());
+    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  // The frame as a texture, drawn over its scaled area.
+  static void drawPicture(Context& c, const detail::SurfaceAccess& px, const Rect& fit, int dw, int dh) {
     if (!c.presentTexture || c.presentWidth != px.width || c.presentHeight != px.height) {
       if (c.presentTexture) glDeleteTextures(1, &c.presentTexture);
       c.presentTexture = makeTexture(toRgba(px, std::nullopt), px.width, px.height);
@@ -396,14 +439,6 @@ class GlPresenter : public detail::Presenter {
                       toRgba(px, std::nullopt));
     }
     setFilter(scene::TextureFilter::Nearest);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(c.window(), &dw, &dh);
-    const Rect fit = detail::fitRect(px.width, px.height, dw, dh);
-    c.fbo().bindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, dw, dh);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -425,7 +460,6 @@ class GlPresenter : public detail::Presenter {
     glTexCoord2f(1, 1);
     glVertex2i(fit.right, fit.bottom);
     glEnd();
-    SDL_GL_SwapWindow(c.window());
   }
 
   // Exclusive: borderless over the whole desktop; normal: a plain window.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,6 +14,7 @@
 
 #include "host/display/display.hpp"
 #include "host/display/display_detail.hpp"
+#include "host/render/render.hpp"
 #include "host/window/window.hpp"
 #include "tests/support/private_x_server.hpp"
 
@@ -97,6 +99,18 @@ TEST(RealPresentation, PrimaryFillsTheDesktopKeepingItsAspect) {
   return found;
 }
 
+// The window's attributes once the server has mapped it (soon after it is shown), or as last seen.
+XWindowAttributes WaitUntilMapped(::Display* x, ::Window shown) {
+  XWindowAttributes a{};
+  for (int i = 0; i < 100 && (!XGetWindowAttributes(x, shown, &a) || a.map_state != IsViewable); ++i) {
+    host::Message m;
+    while (host::peekMessage(m)) {
+    }
+    usleep(20 * 1000);
+  }
+  return a;
+}
+
 // Under a bare X server (no window manager grants the full-screen state) the window covers the
 // screen and shows the whole frame in it, scaled by the largest factor that fits and centred,
 // with black bars (here at the sides of a wide screen): read back from the X server, quadrant by
@@ -121,14 +135,7 @@ TEST(RealPresentation, WithoutAWindowManagerTheWholeFrameFillsTheScreen) {
   const int screenW = DisplayWidth(x, DefaultScreen(x)), screenH = DisplayHeight(x, DefaultScreen(x));
   ::Window shown = FindWindow(x, DefaultRootWindow(x), "present");
   ASSERT_NE(shown, 0u);
-  XWindowAttributes a{};
-  // Mapped by the server soon after it is shown; every fill of the primary presents it again.
-  for (int i = 0; i < 100 && (!XGetWindowAttributes(x, shown, &a) || a.map_state != IsViewable); ++i) {
-    host::Message m;
-    while (host::peekMessage(m)) {
-    }
-    usleep(20 * 1000);
-  }
+  const XWindowAttributes a = WaitUntilMapped(x, shown);
   ASSERT_EQ(a.map_state, IsViewable);
   for (const Quadrant& q : quadrants) ASSERT_TRUE(host::ok(primary.primary.fill(q.area, q.colour)));
   XSync(x, False);
@@ -156,6 +163,62 @@ TEST(RealPresentation, WithoutAWindowManagerTheWholeFrameFillsTheScreen) {
   XDestroyImage(image);
   XCloseDisplay(x);
 }
+
+// A frame of one colour (the first frames of the game are black) shows as the scaled picture
+// would: the colour over the frame's area, black bars beside it, and exactly the pixels of a frame
+// that differs from it only in one far pixel. Each frame follows a different one, so that a fill
+// left out or put in the wrong place shows. Through SDL's renderer and through the 3D renderer's
+// GL context (the game's way, once its device exists).
+class OneColourFrame : public testing::TestWithParam<bool> {};
+
+TEST_P(OneColourFrame, ShowsAsTheScaledPicture) {
+  if (!support::StartPrivateXServer("1600x900x24")) GTEST_SKIP() << "no Xvfb";
+  ShownPrimary primary;
+  if (!primary.open()) GTEST_SKIP() << "the display cannot be opened";
+  ASSERT_TRUE(!GetParam() || host::rendererActive());
+  ::Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const ::Window shown = FindWindow(x, DefaultRootWindow(x), "present");
+  ASSERT_NE(shown, 0u);
+  const XWindowAttributes a = WaitUntilMapped(x, shown);
+  ASSERT_EQ(a.map_state, IsViewable);
+  struct Frame {
+    uint16_t colour;  // 5-6-5
+    bool otherPixel;  // the bottom right pixel in another colour
+    unsigned long rgb;  // each channel's top four bits (the driver may round the lower ones)
+  };
+  const Frame frames[] = {
+      {0x8410, true, 0x808080}, {0x8410, false, 0x808080}, {0xF800, false, 0xF00000}, {0x07FF, true, 0x00F0F0},
+      {0x07FF, false, 0x00F0F0}, {0x001F, false, 0x0000F0}, {0x0000, false, 0x000000}, {0x4208, false, 0x404040},
+  };
+  // 1600 x 900: the frame is 1200 x 900 from x = 200.
+  const int left = 200, right = 1400;
+  const int inside[][2] = {{left, 0}, {right - 1, 0}, {left, 899}, {800, 450}, {right - 40, 880}};
+  const int bars[][2] = {{0, 0}, {left - 1, 450}, {right, 899}, {1599, 0}};
+  std::map<uint16_t, unsigned long> shownBefore;  // each colour's exact pixel when first shown
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(testing::Message() << std::hex << f.colour << (f.otherPixel ? " with another pixel" : ""));
+    ASSERT_TRUE(host::ok(primary.primary.fill(std::nullopt, f.colour)));
+    if (f.otherPixel) {
+      ASSERT_TRUE(host::ok(primary.primary.fill(host::Rect{639, 479, 640, 480}, f.colour ^ 0xFFFF)));
+    }
+    XSync(x, False);
+    XImage* image = XGetImage(x, shown, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const unsigned long exact = XGetPixel(image, 800, 450) & 0xFFFFFF;
+    if (!shownBefore.count(f.colour)) shownBefore[f.colour] = exact;
+    EXPECT_EQ(exact, shownBefore[f.colour]) << "shown as before";
+    for (const auto& p : inside)
+      EXPECT_EQ(XGetPixel(image, p[0], p[1]) & 0xFFFFFF, exact) << p[0] << "," << p[1];
+    EXPECT_EQ(exact & 0xF0F0F0, f.rgb);
+    for (const auto& p : bars) EXPECT_EQ(XGetPixel(image, p[0], p[1]) & 0xFFFFFF, 0u) << p[0] << "," << p[1];
+    XDestroyImage(image);
+  }
+  XCloseDisplay(x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenter, OneColourFrame, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Gl" : "SdlRenderer"; });
 
 // A window manager announces itself the desktop's way: a check window named on the root window
 // and on itself. Under one, the exclusive window asks it for the full-screen state (a client

@@ -2,8 +2,13 @@
 // malformed headers and the messages of failed surfaces.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "bmp_writer.hpp"
 #include "host/system/codepage.hpp"
+#include "host/system/backend.hpp"
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "platform/bitmap.hpp"
@@ -40,6 +45,15 @@ struct Bitmap : testing::Test {
     host::release(s);
     return img;
   }
+  // As the real game's start does: `paths` read on a thread of their own (real backend), then
+  // converted once the pixel format is known.
+  void Prefetch(const std::vector<std::string>& paths) {
+    const host::StartOptions o = host::startOptions();
+    host::test::restart(host::Backend::Real, o);
+    PrefetchBmps(paths);
+    host::test::restart(host::Backend::Headless, o);
+    ConvertPrefetchedBmps();
+  }
   support::TempDir dir;
 };
 
@@ -52,6 +66,50 @@ TEST_F(Bitmap, ConvertsBothDepthsInBothLayouts) {
     BmpSpec rgb{4, 1, 24, {}, {{0x563412, 0xFF0000, 0, 0xFFFFFF}}};
     const uint16_t white = c.layout == host::PixelLayout::Rgb565 ? 0xFFFF : 0x7FFF;
     EXPECT_EQ(Load(rgb).pixels, (std::vector<uint16_t>{c.sample, c.red, 0, white}));
+  }
+}
+
+// The real game reads the title's pictures on threads while the display opens: ReadBmp then
+// takes each listed picture once, without opening its file, with the pixels and key its file
+// gives, also where the pixel format changed after the conversion; a picture asked for more often
+// than listed, or not readable when the list was read, comes from its file as always.
+TEST_F(Bitmap, PrefetchedPicturesReadAsTheirFiles) {
+  const BmpSpec pal{4, 1, 8, {0xFF0000, 0x563412}, {{0, 1, 0, 1}}};
+  const BmpSpec rgb{4, 1, 24, {}, {{0x563412, 0xFF0000, 0, 0xFFFFFF}}};
+  using L = host::PixelLayout;
+  struct Case { const char* name; L convertedIn, readIn; std::vector<uint16_t> pal, rgb; };
+  const Case cases[] = {
+      {"the display's format", L::Rgb565, L::Rgb565, {0xF800, 0x51A2, 0xF800, 0x51A2}, {0x51A2, 0xF800, 0, 0xFFFF}},
+      {"another format since", L::Rgb565, L::Rgb555, {0x7C00, 0x28C2, 0x7C00, 0x28C2}, {0x28C2, 0x7C00, 0, 0x7FFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseLayout(c.convertedIn);
+    std::filesystem::remove(dir.path() + "/pic/late");
+    dir.write("pic/pal", MakeBmp(pal));
+    dir.write("pic/rgb", MakeBmp(rgb));
+    Prefetch({"pic/pal", "pic/rgb", "pic/pal", "pic/late", "pic/none"});
+    if (c.readIn != c.convertedIn) UseLayout(c.readIn);
+    auto read = [](const char* path, std::vector<uint16_t> want, int opens) {
+      SCOPED_TRACE(path);
+      const int before = host::test::callCount("fs.open");
+      host::Surface s;
+      ASSERT_TRUE(ReadBmp(path, &s, true, false));
+      EXPECT_EQ(host::test::callCount("fs.open") - before, opens);
+      EXPECT_EQ(host::test::pixels(s).pixels, want);
+      EXPECT_EQ(host::test::colorKey(s), want[0]);
+      host::release(s);
+    };
+    read("pic/rgb", c.rgb, 0);
+    read("pic/pal", c.pal, 0);
+    read("pic/pal", c.pal, 0);
+    read("pic/pal", c.pal, 1);
+    dir.write("pic/late", MakeBmp(rgb));
+    read("pic/late", c.rgb, 1);
+    host::Surface none;
+    EXPECT_FALSE(ReadBmp("pic/none", &none, true, false));
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(host::test::messageBoxes().empty());
   }
 }
 
@@ -161,6 +219,9 @@ TEST_F(Bitmap, MissingOrMalformedFilesFailSilently) {
     dir.write("pic/bad", MakeBmp(c.spec));
     EXPECT_FALSE(ReadBmp("pic/bad", &s, true, false));
     EXPECT_FALSE(LoadBmpSurface("pic/bad", &s, true));
+    EXPECT_FALSE(s);
+    Prefetch({"pic/bad"});  // read by the start's thread: refused there too
+    EXPECT_FALSE(ReadBmp("pic/bad", &s, true, false));
     EXPECT_FALSE(s);
   }
   dir.write("pic/short", "BM\x10");

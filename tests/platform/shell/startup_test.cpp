@@ -157,6 +157,22 @@ TEST_F(GameStart, EscTearsDownOnceAndNoSceneRunsAfterIt) {
   EXPECT_EQ(host::test::liveKinds(), std::vector<std::string>{"window=1"});
 }
 
+// The joystick is asked for once the first title frame is on screen (the system's joystick
+// support takes milliseconds to start): the first frame reads the keys alone, every later one the
+// pad too.
+TEST_F(GameStart, TheJoystickIsAskedForAfterTheFirstFrame) {
+  options("screen=2\n");
+  host::test::scriptJoystick({{0, true, 32768, 32768, 0}});
+  host::test::scriptInput({{60, MessageType::KeyDown, host::vk::Escape}});
+  static std::vector<bool> present;
+  present.clear();
+  g_TickObserver = [] { present.push_back(g_JoystickPresent); };
+  EXPECT_EQ(WinMain(), 0);
+  ASSERT_GE(present.size(), 3u);
+  EXPECT_FALSE(present.front());
+  EXPECT_EQ(std::vector<bool>(present.begin() + 1, present.end()), std::vector<bool>(present.size() - 1, true));
+}
+
 TEST_F(GameStart, ClosingTheWindowEndsTheLoopWithoutTeardown) {
   options("screen=2\n");
   host::test::scriptInput({{40, MessageType::Close}});
