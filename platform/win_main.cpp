@@ -31,7 +31,6 @@ int FailStartup(const char* message) {
 
 int RunMainLoop() {
   host::Message msg;
-  bool joystickAsked = false;
   for (;;) {
     if (host::peekMessage(msg)) {
       // The quit ends the program at once; Esc has already run the teardown, the other quit
@@ -41,12 +40,6 @@ int RunMainLoop() {
       host::dispatchMessage(msg);
     } else {
       SceneTable[g_Scene]();
-      // Asked for once the first frame is on screen, which need not wait the milliseconds the
-      // system's joystick support takes to start; the title's first frame reads no input.
-      if (!joystickAsked) {
-        joystickAsked = true;
-        InitJoystick();
-      }
       host::sleepMs(1);
     }
   }
@@ -82,6 +75,7 @@ int WinMain() {
   host::showWindow(g_hWnd);
   host::updateWindow(g_hWnd);
   host::showCursor(false);
+  InitJoystick();
   host::seedRandom(static_cast<uint32_t>(host::calendarSeconds()));
   LoadOptions();
 

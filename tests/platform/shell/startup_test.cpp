@@ -157,10 +157,9 @@ TEST_F(GameStart, EscTearsDownOnceAndNoSceneRunsAfterIt) {
   EXPECT_EQ(host::test::liveKinds(), std::vector<std::string>{"window=1"});
 }
 
-// The joystick is asked for once the first title frame is on screen (the system's joystick
-// support takes milliseconds to start): the first frame reads the keys alone, every later one the
-// pad too.
-TEST_F(GameStart, TheJoystickIsAskedForAfterTheFirstFrame) {
+// The joystick is probed once during start-up, before the options are read, so the title's very
+// first tick already reads the pad.
+TEST_F(GameStart, TheJoystickIsProbedBeforeTheFirstFrame) {
   options("screen=2\n");
   host::test::scriptJoystick({{0, true, 32768, 32768, 0}});
   host::test::scriptInput({{60, MessageType::KeyDown, host::vk::Escape}});
@@ -169,8 +168,7 @@ TEST_F(GameStart, TheJoystickIsAskedForAfterTheFirstFrame) {
   g_TickObserver = [] { present.push_back(g_JoystickPresent); };
   EXPECT_EQ(WinMain(), 0);
   ASSERT_GE(present.size(), 3u);
-  EXPECT_FALSE(present.front());
-  EXPECT_EQ(std::vector<bool>(present.begin() + 1, present.end()), std::vector<bool>(present.size() - 1, true));
+  EXPECT_EQ(present, std::vector<bool>(present.size(), true));
 }
 
 TEST_F(GameStart, ClosingTheWindowEndsTheLoopWithoutTeardown) {
