@@ -144,7 +144,7 @@ TEST_F(NullDevice, ClipExtentsOfStripsOfAnyLengthFollowTheRuleVertexByVertex) {
   device.setCurrentViewport(v3);
   Material m = material({1, 1, 1, 1});
   device.setLightMaterial(m.handleOn(device));
-  for (const int count : {3, 31, 32, 33, 64, 75, 130}) {
+  for (const int count : {3, 4, 5, 8, 26, 31, 32, 33, 64, 75, 130}) {
     SCOPED_TRACE(count);
     std::vector<Vertex> strip(static_cast<size_t>(count));
     ClipStatus want{0, 0, 2048, 0, 2048, 0, 5, -5};
