@@ -253,6 +253,7 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 DeviceObj::~DeviceObj() {
+  if (g_lastDevice.object == this) g_lastDevice = {};
   scene::release(viewport);
 }
 
@@ -263,6 +264,13 @@ TextureObj::~TextureObj() {
 }
 
 Pools* g_pools = nullptr;
+LastDevice g_lastDevice;
+
+DeviceObj* lookUpDevice(Device3DRef h) {
+  DeviceObj* d = devices().get(h);
+  if (d) g_lastDevice = {h, d};
+  return d;
+}
 
 Pools& makePools() {
   if (!g_pools) g_pools = new Pools;

@@ -55,7 +55,18 @@ inline ObjectPool<DeviceObj, Device3DTag>& devices() { return pools().devices; }
 inline ObjectPool<MaterialObj, Material3DTag>& materials() { return pools().materials; }
 inline ObjectPool<TextureObj, Texture3DTag>& textures() { return pools().textures; }
 
-[[gnu::always_inline]] inline DeviceObj* deviceOf(Device3DRef h) { return devices().get(h); }
+// The device looked up last: the calls around a draw all go to one device. A device clears it
+// when it goes, before anything else of it is released.
+struct LastDevice {
+  Device3DRef handle;
+  DeviceObj* object = nullptr;
+};
+extern LastDevice g_lastDevice;
+DeviceObj* lookUpDevice(Device3DRef h);  // through the pool, kept as the last
+
+[[gnu::always_inline]] inline DeviceObj* deviceOf(Device3DRef h) {
+  return h == g_lastDevice.handle ? g_lastDevice.object : lookUpDevice(h);
+}
 
 inline bool validBlend(uint32_t b) { return b >= BlendZero && b <= BlendInvSrcAlpha; }
 
