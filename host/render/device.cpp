@@ -24,6 +24,88 @@ struct NumberCache {
   Handle<Tag> handles[kSlots];
 };
 
+// Grows the clip extents by a screen point.
+[[gnu::always_inline]] inline void grow(ClipStatus& clip, float x, float y, float z) {
+  clip.minX = std::min(clip.minX, x);
+  clip.maxX = std::max(clip.maxX, x);
+  clip.minY = std::min(clip.minY, y);
+  clip.maxY = std::max(clip.maxY, y);
+  clip.minZ = std::min(clip.minZ, z);
+  clip.maxZ = std::max(clip.maxZ, z);
+}
+
+// N floats side by side (GCC vectors: each operation works lane by lane).
+template <int N>
+struct LanesOf {
+  typedef float Type __attribute__((vector_size(N * sizeof(float))));
+};
+
+// The clip extents of an untransformed strip. The screen points of a group of vertices are
+// worked out side by side in one vector with no branch (a point behind the camera is worked out
+// too and then left out), then the points in front are taken in order. Each lane does the
+// operations of the one-point formula in its order, each rounded alone (no contraction), so
+// the width of the vectors never changes a result.
+struct ExtentsOf {
+  float m[4][3] = {};  // the world-view transform's first three columns
+  float w = 0, h = 0, halfW = 0, halfH = 0, left = 0, top = 0, front = 0, field = 0, depthScale = 0;
+  float right = 0, bottom = 0;
+
+  ExtentsOf() = default;
+  explicit ExtentsOf(const Projection& p)
+      : w(static_cast<float>(p.width)),
+        h(static_cast<float>(p.height)),
+        halfW(w / 2),
+        halfH(h / 2),
+        left(static_cast<float>(p.x)),
+        top(static_cast<float>(p.y)),
+        front(p.front),
+        field(p.field),
+        depthScale(p.back / (p.back - p.front)),
+        right(static_cast<float>(p.x + p.width)),
+        bottom(static_cast<float>(p.y + p.height)) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c) m[r][c] = p.worldView.m[r][c];
+  }
+
+  // The screen points of the N vertices at v, the first n of them taken into clip.
+  template <int N>
+  [[gnu::always_inline]] inline void group(const Vertex* v, int n, ClipStatus& clip) const {
+    using Lanes = typename LanesOf<N>::Type;
+    Lanes x, y, z;
+    for (int i = 0; i < N; ++i) x[i] = v[i].x, y[i] = v[i].y, z[i] = v[i].z;
+    // The point times the transform, as scene::transformPoint adds its terms.
+    const Lanes cx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+    const Lanes cy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+    const Lanes cz = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
+    const Lanes sx = left + halfW * (1.0f + cx * front / (cz * field));
+    const Lanes sy = top + halfH * (1.0f - cy * front * w / (cz * field * h));
+    const Lanes sz = depthScale * (1.0f - front / cz);
+    // Clamped to the rectangle lane by lane, as std::clamp does: min(max(v, low), high).
+    const Lanes zero = {}, low = zero + left, high = zero + right, lowY = zero + top, highY = zero + bottom;
+    const Lanes atLeastX = sx < low ? low : sx, atLeastY = sy < lowY ? lowY : sy;
+    const Lanes cx2 = high < atLeastX ? high : atLeastX, cy2 = highY < atLeastY ? highY : atLeastY;
+    // Then the points in front, in order.
+    ClipStatus grown = clip;
+    for (int i = 0; i < n; ++i)
+      if (cz[i] > 0) grow(grown, cx2[i], cy2[i], sz[i]);
+    clip = grown;
+  }
+
+  // n < N vertices: copied ahead of zero vertices, whose points are worked out and never read.
+  template <int N>
+  [[gnu::always_inline]] inline void partialGroup(const Vertex* v, int n, ClipStatus& clip) const {
+    Vertex padded[N];
+    std::copy(v, v + n, padded);
+    group<N>(padded, n, clip);
+  }
+};
+
+// A viewport's rectangle and view volume, compared bit by bit from draw to draw.
+struct Frustum {
+  int x = 0, y = 0, w = 0, h = 0;
+  float field = 0, front = 0, back = 0;
+};
+
 struct State {
   std::vector<test::TestDevice> devices{{1, 2, ZDepth16 | ZDepth24 | ZDepth32}};
   std::vector<test::DrawRecord> draws;
@@ -40,8 +122,12 @@ struct State {
   std::optional<scene::Mat4> view;
   bool viewKnown = false;
   scene::Mat4 drawWorld;
-  scene::Mat4 worldView;
   bool worldViewKnown = false;
+  // The viewport's rectangle and view volume at the last draw, the projection they and the
+  // product make, and the constants of the clip extents worked out from that.
+  Frustum frustum;
+  Projection projection;
+  ExtentsOf extents;
 };
 
 State& state() {
@@ -69,8 +155,6 @@ void trace(const std::string& text) {
   if (host::detail::tracing("render")) host::detail::traceCall("render", text);
 }
 
-bool validBlend(uint32_t b) { return b >= BlendZero && b <= BlendInvSrcAlpha; }
-
 DrawSetup setupOf(Device3DRef h, const DeviceObj& d) {
   DrawSetup s;
   s.target = d.backBuffer;
@@ -86,9 +170,8 @@ DrawSetup setupOf(Device3DRef h, const DeviceObj& d) {
   return s;
 }
 
-void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
-  State& s = state();
-  if (!s.recordDraws) return;
+// Called only while draws are recorded.
+void record(State& s, test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
   if (s.draws.size() >= test::kMaxDrawRecords)
     s.draws.erase(s.draws.begin(), s.draws.begin() + static_cast<long>(test::kMaxDrawRecords / 2));
   test::DrawRecord r;
@@ -105,42 +188,64 @@ void record(test::DrawRecord::Kind kind, int count, const DeviceObj& d) {
   s.draws.push_back(r);
 }
 
-// Grows the clip extents by a screen point, clamped to the rectangle.
-void extend(ClipStatus& clip, float x, float y, float z, int left, int top, int right, int bottom) {
-  x = std::clamp(x, static_cast<float>(left), static_cast<float>(right));
-  y = std::clamp(y, static_cast<float>(top), static_cast<float>(bottom));
-  clip.minX = std::min(clip.minX, x);
-  clip.maxX = std::max(clip.maxX, x);
-  clip.minY = std::min(clip.minY, y);
-  clip.maxY = std::max(clip.maxY, y);
-  clip.minZ = std::min(clip.minZ, z);
-  clip.maxZ = std::max(clip.maxZ, z);
+// Whether two transforms are the same in every bit.
+bool sameBits(const scene::Mat4& a, const scene::Mat4& b) {
+  uint32_t x[16], y[16];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  uint32_t differ = 0;
+  for (int i = 0; i < 16; ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
 }
 
 // The scene's objects are read in place: a draw takes no references and looks each up once.
-std::optional<Projection> projectionOf(const DeviceObj& d) {
+// The result is kept in the state until the next draw.
+const Projection* projectionOf(State& s, const DeviceObj& d) {
   const scene::detail::Viewport3DObj* view3d = scene::detail::get(d.viewport.handle);
   const scene::detail::ViewportObj* v = view3d ? scene::detail::get(view3d->viewport) : nullptr;
   const scene::detail::FrameObj* camera = v ? scene::detail::get(v->camera) : nullptr;
-  if (!camera) return std::nullopt;
+  if (!camera) return nullptr;
   // The camera and the world transform mostly stay from draw to draw: the view and the product
   // are worked out again only when a transform they come from differs in any bit.
-  State& s = state();
-  const scene::Mat4 cameraWorld = scene::detail::worldOf(*camera);
-  if (!s.viewKnown || std::memcmp(&cameraWorld, &s.cameraWorld, sizeof cameraWorld) != 0) {
+  const scene::Mat4& cameraWorld = scene::detail::worldOf(*camera);
+  if (!s.viewKnown || !sameBits(cameraWorld, s.cameraWorld)) {
     s.cameraWorld = cameraWorld;
     s.view = scene::inverse(cameraWorld);
     s.viewKnown = true;
     s.worldViewKnown = false;
   }
-  if (!s.view) return std::nullopt;
-  if (!s.worldViewKnown || std::memcmp(&s.world, &s.drawWorld, sizeof s.world) != 0) {
+  if (!s.view) return nullptr;
+  Projection& p = s.projection;
+  bool changed = false;
+  if (!s.worldViewKnown || !sameBits(s.world, s.drawWorld)) {
     s.drawWorld = s.world;
-    s.worldView = s.world * *s.view;
+    p.worldView = s.world * *s.view;
     s.worldViewKnown = true;
+    changed = true;
   }
-  Projection p{v->x, v->y, v->w, v->h, v->field, v->front, v->back, s.worldView};
-  return p;
+  const Frustum frustum{v->x, v->y, v->w, v->h, v->field, v->front, v->back};
+  if (changed || std::memcmp(&frustum, &s.frustum, sizeof frustum) != 0) {
+    s.frustum = frustum;
+    p.x = v->x, p.y = v->y, p.width = v->w, p.height = v->h;
+    p.field = v->field, p.front = v->front, p.back = v->back;
+    s.extents = ExtentsOf(p);
+  }
+  return &p;
+}
+
+// Longer strips (an effect's trail) in groups of 8 vertices, one AVX2 vector where the
+// processor has it (no FMA: each product is rounded as in the one-point formula).
+#if defined(__x86_64__)
+#define VELK_AVX2_CLONE [[gnu::target_clones("avx2", "default")]]
+#else
+#define VELK_AVX2_CLONE
+#endif
+VELK_AVX2_CLONE void extentsOfLong(const ExtentsOf& e, const Vertex* v, int count, ClipStatus& extents) {
+  ClipStatus clip = extents;
+  int base = 0;
+  for (; base + 8 <= count; base += 8) e.group<8>(v + base, 8, clip);
+  if (base < count) e.partialGroup<8>(v + base, count - base, clip);
+  extents = clip;
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -148,6 +253,7 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 DeviceObj::~DeviceObj() {
+  if (g_lastDevice.object == this) g_lastDevice = {};
   scene::release(viewport);
 }
 
@@ -158,6 +264,13 @@ TextureObj::~TextureObj() {
 }
 
 Pools* g_pools = nullptr;
+LastDevice g_lastDevice;
+
+DeviceObj* lookUpDevice(Device3DRef h) {
+  DeviceObj* d = devices().get(h);
+  if (d) g_lastDevice = {h, d};
+  return d;
+}
 
 Pools& makePools() {
   if (!g_pools) g_pools = new Pools;
@@ -278,11 +391,6 @@ std::optional<MaterialDesc> Material::get() const {
   return m ? std::optional(m->desc) : std::nullopt;
 }
 
-uint32_t Material::handleOn(const Device3D& device) const {
-  MaterialObj* m = materials().get(h_);
-  return m && devices().get(device.handle()) ? m->number : 0;
-}
-
 Texture3D textureOf(Surface surface) {
   const auto px = detail::shapeOf(surface);
   if (!px || px->kind != SurfaceKind::Texture || detail::shouldFail("render.texture")) return {};
@@ -300,32 +408,11 @@ uint32_t Texture3D::handleOn(const Device3D& device) const {
   return t && devices().get(device.handle()) ? t->number : 0;
 }
 
-Status Device3D::setState(RenderState s, uint32_t value) const {
-  DeviceObj* d = devices().get(h_);
-  if (!d) return Status::InvalidObject;
-  if ((s == RenderState::SrcBlend || s == RenderState::DestBlend) && !validBlend(value)) return Status::InvalidArgument;
-  if (s == RenderState::CullMode && (value < CullNone || value > CullCcw)) return Status::InvalidArgument;
-  d->states[static_cast<int>(s)] = value;
-  return Status::Ok;
-}
-
-uint32_t Device3D::state(RenderState s) const {
-  DeviceObj* d = devices().get(h_);
-  return d ? d->states[static_cast<int>(s)] : 0;
-}
-
-Status Device3D::setLightMaterial(uint32_t materialHandle) const {
-  DeviceObj* d = devices().get(h_);
-  if (!d) return Status::InvalidObject;
-  d->lightMaterial = materialHandle;
-  return Status::Ok;
-}
-
 Status Device3D::beginScene() const { return devices().get(h_) ? Status::Ok : Status::InvalidObject; }
 Status Device3D::endScene() const { return devices().get(h_) ? Status::Ok : Status::InvalidObject; }
 
 Status Device3D::setCurrentViewport(const scene::Viewport3D& viewport) const {
-  DeviceObj* d = devices().get(h_);
+  DeviceObj* d = deviceOf(h_);
   if (!d) return Status::InvalidObject;
   const scene::detail::Viewport3DObj* view3d = scene::detail::get(viewport.handle);
   if (!view3d || !scene::detail::get(view3d->viewport)) return Status::InvalidObject;
@@ -337,74 +424,47 @@ Status Device3D::setCurrentViewport(const scene::Viewport3D& viewport) const {
 }
 
 Status Device3D::drawStrip(const Vertex* vertices, int count) const {
-  DeviceObj* d = devices().get(h_);
+  DeviceObj* d = deviceOf(h_);
   if (!d) return Status::InvalidObject;
-  MaterialObj* m = materialByNumber(d->lightMaterial);
+  State& s = render_internal::state();
+  MaterialObj* m = byNumber(d->lightMaterial, s.materialNumbers, s.materialCache, materials());
   if (!m) return Status::InvalidObject;  // no lighting material: nothing to draw with
-  auto projection = projectionOf(*d);
-  if (!projection) return Status::Failed;
+  const Projection* p = projectionOf(s, *d);
+  if (!p) return Status::Failed;
   if (count < 3 || !vertices) return Status::Ok;
-  record(test::DrawRecord::Strip, count, *d);
-  const Projection& p = *projection;
-  // The screen points are worked out a block of vertices at a time with no branch (vector code;
-  // a point behind the camera is worked out too and then left out), then taken in order.
-  constexpr int kBlock = 32;  // a multiple of the widest vector
-  float xs[kBlock], ys[kBlock], zs[kBlock], sxs[kBlock], sys[kBlock], szs[kBlock];
-  const scene::Mat4 wv = p.worldView;
-  const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
-  const float left = static_cast<float>(p.x), top = static_cast<float>(p.y), front = p.front, field = p.field;
-  const float depthScale = p.back / (p.back - p.front);
-  ClipStatus clip = d->clip;
-  for (int base = 0; base < count; base += kBlock) {
-    const int n = std::min(kBlock, count - base);
-    const Vertex* v = vertices + base;
-    // The block's points side by side, padded with zeros to a whole number of vectors (their
-    // results are never read).
-    const int padded = (n + 7) & ~7;
-    for (int i = 0; i < n; ++i) xs[i] = v[i].x, ys[i] = v[i].y, zs[i] = v[i].z;
-    for (int i = n; i < padded; ++i) xs[i] = ys[i] = zs[i] = 0;
-    for (int i = 0; i < padded; ++i) {
-      const scene::Vec3 c = scene::transformPoint({xs[i], ys[i], zs[i]}, wv);
-      zs[i] = c.z;
-      sxs[i] = left + w / 2 * (1 + c.x * front / (c.z * field));
-      sys[i] = top + h / 2 * (1 - c.y * front * w / (c.z * field * h));
-      szs[i] = depthScale * (1 - front / c.z);
-    }
-    for (int i = 0; i < n; ++i)
-      if (zs[i] > 0) extend(clip, sxs[i], sys[i], szs[i], p.x, p.y, p.x + p.width, p.y + p.height);
+  if (s.recordDraws) record(s, test::DrawRecord::Strip, count, *d);
+  // Most strips are quads: one vector of 4 and no set-up of blocks.
+  const ExtentsOf& extents = s.extents;
+  if (count <= 4) {
+    ClipStatus clip = d->clip;
+    if (count == 4)
+      extents.group<4>(vertices, 4, clip);
+    else
+      extents.partialGroup<4>(vertices, count, clip);
+    d->clip = clip;
+  } else {
+    extentsOfLong(extents, vertices, count, d->clip);
   }
-  d->clip = clip;
   if (!gl::available()) return Status::Ok;  // the null renderer: the clip extents are all a draw leaves
   const Color lit{clamp01(m->desc.emissive.r), clamp01(m->desc.emissive.g), clamp01(m->desc.emissive.b),
                   clamp01(m->desc.diffuse.a)};
-  gl::drawStrip(setupOf(h_, *d), p, vertices, count, lit);
+  gl::drawStrip(setupOf(h_, *d), *p, vertices, count, lit);
   return Status::Ok;
 }
 
 Status Device3D::drawStripTL(const TLVertex* vertices, int count) const {
-  DeviceObj* d = devices().get(h_);
+  DeviceObj* d = deviceOf(h_);
   if (!d) return Status::InvalidObject;
   if (count < 3 || !vertices) return Status::Ok;
-  record(test::DrawRecord::StripTL, count, *d);
+  if (State& s = render_internal::state(); s.recordDraws) record(s, test::DrawRecord::StripTL, count, *d);
   const auto px = detail::shapeOf(d->backBuffer);
   const int w = px ? px->width : 0, h = px ? px->height : 0;
-  for (int i = 0; i < count; ++i) extend(d->clip, vertices[i].x, vertices[i].y, vertices[i].z, 0, 0, w, h);
+  // Clamped to the back buffer as std::clamp does.
+  for (int i = 0; i < count; ++i)
+    grow(d->clip, std::clamp(vertices[i].x, 0.0f, static_cast<float>(w)),
+         std::clamp(vertices[i].y, 0.0f, static_cast<float>(h)), vertices[i].z);
   if (gl::available()) gl::drawStripTL(setupOf(h_, *d), vertices, count);
   return Status::Ok;
-}
-
-Status Device3D::setClipStatus(const ClipStatus& status) const {
-  DeviceObj* d = devices().get(h_);
-  if (!d) return Status::InvalidObject;
-  d->clip = status;
-  d->clipSet = true;
-  return Status::Ok;
-}
-
-std::optional<ClipStatus> Device3D::getClipStatus() const {
-  DeviceObj* d = devices().get(h_);
-  if (!d || detail::shouldFail("render.clipStatus.get")) return std::nullopt;
-  return d->clip;
 }
 
 Direct3D addRef(const Direct3D& d) { return Direct3D(direct3Ds().addRef(d.handle())); }

@@ -1,4 +1,5 @@
-// Internal to host/render: the objects behind the handles, and the GL side's entry points.
+// Internal to host/render: the lookups of handle values and the GL side's entry points (the
+// objects behind the handles are in device_record.hpp).
 #pragma once
 
 #include <cstdint>
@@ -11,46 +12,6 @@
 #include "host/scene/render_backend.hpp"
 
 namespace host::render_internal {
-
-struct Direct3DObj {};
-
-struct DeviceObj {
-  Surface backBuffer;  // not counted: the device draws into it while it lives
-  bool depth = false;  // a Z-buffer was attached when the device was made
-  uint32_t states[9] = {};
-  uint32_t lightMaterial = 0;
-  scene::Viewport3D viewport;  // counted
-  ClipStatus clip;
-  bool clipSet = false;
-  ~DeviceObj();
-};
-
-struct MaterialObj {
-  MaterialDesc desc;
-  uint32_t number = 0;  // its handle value
-};
-
-struct TextureObj {
-  Surface surface;  // counted: the texture keeps its surface
-  uint32_t number = 0;
-  ~TextureObj();
-};
-
-// The pools, made on first use and never destroyed (objects alive at exit release each other
-// through them). The accessors are inline: every device call starts with one.
-struct Pools {
-  ObjectPool<Direct3DObj, Direct3DTag> direct3Ds{"render.direct3D"};
-  ObjectPool<DeviceObj, Device3DTag> devices{"render.device"};
-  ObjectPool<MaterialObj, Material3DTag> materials{"render.material"};
-  ObjectPool<TextureObj, Texture3DTag> textures{"render.texture"};
-};
-extern Pools* g_pools;
-Pools& makePools();
-inline Pools& pools() { return g_pools ? *g_pools : makePools(); }
-inline ObjectPool<Direct3DObj, Direct3DTag>& direct3Ds() { return pools().direct3Ds; }
-inline ObjectPool<DeviceObj, Device3DTag>& devices() { return pools().devices; }
-inline ObjectPool<MaterialObj, Material3DTag>& materials() { return pools().materials; }
-inline ObjectPool<TextureObj, Texture3DTag>& textures() { return pools().textures; }
 
 // Handle values of materials and textures, to their objects (null when released).
 MaterialObj* materialByNumber(uint32_t number);

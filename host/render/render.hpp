@@ -204,3 +204,6 @@ Transfers transfers();
 }  // namespace test
 
 }  // namespace host
+
+// The device's state calls are inline.
+#include "host/render/device_record.hpp"  // IWYU pragma: export

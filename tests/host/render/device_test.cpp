@@ -77,6 +77,33 @@ TEST_F(NullDevice, InitialStatesAndRejectedValues) {
   EXPECT_EQ(dead.setState(RenderState::ZEnable, 0), Status::InvalidObject);
 }
 
+// Calls go to the device their handle names, even when another device, or a released one in
+// the same slot, was used just before: a released device's calls fail, a new one starts with
+// the initial states.
+TEST_F(NullDevice, StateCallsReachOnlyTheirOwnLiveDevice) {
+  Device3D other = d3d.createDevice({DeviceKind::Hardware, 1}, back);
+  ASSERT_TRUE(other);
+  ASSERT_EQ(device.setState(RenderState::ZEnable, 0), Status::Ok);
+  ASSERT_EQ(other.setState(RenderState::ZEnable, 1), Status::Ok);
+  EXPECT_EQ(device.state(RenderState::ZEnable), 0u);
+  EXPECT_EQ(other.state(RenderState::ZEnable), 1u);
+  ASSERT_EQ(other.setClipStatus({0, 0, 1, 2, 3, 4, 5, 6}), Status::Ok);
+  const Device3D gone = other;  // the same handle, not counted
+  release(other);
+  EXPECT_EQ(gone.setState(RenderState::ZEnable, 0), Status::InvalidObject);
+  EXPECT_EQ(gone.state(RenderState::CullMode), 0u);
+  EXPECT_EQ(gone.setLightMaterial(1), Status::InvalidObject);
+  EXPECT_EQ(gone.setClipStatus({}), Status::InvalidObject);
+  EXPECT_FALSE(gone.getClipStatus().has_value());
+  Device3D next = d3d.createDevice({DeviceKind::Hardware, 1}, back);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(gone.state(RenderState::CullMode), 0u);
+  EXPECT_EQ(next.state(RenderState::CullMode), uint32_t{CullCcw});
+  EXPECT_EQ(next.getClipStatus()->maxZ, 0.0f);
+  EXPECT_EQ(device.state(RenderState::ZEnable), 0u);
+  release(next);
+}
+
 TEST_F(NullDevice, ClipExtentsCoverTheDrawnVerticesInsideTheViewport) {
   test::recordDraws(true);
   scene::Viewport3D v3 = viewport.direct3DViewport();
@@ -144,7 +171,7 @@ TEST_F(NullDevice, ClipExtentsOfStripsOfAnyLengthFollowTheRuleVertexByVertex) {
   device.setCurrentViewport(v3);
   Material m = material({1, 1, 1, 1});
   device.setLightMaterial(m.handleOn(device));
-  for (const int count : {3, 31, 32, 33, 64, 75, 130}) {
+  for (const int count : {3, 4, 5, 8, 26, 31, 32, 33, 64, 75, 130}) {
     SCOPED_TRACE(count);
     std::vector<Vertex> strip(static_cast<size_t>(count));
     ClipStatus want{0, 0, 2048, 0, 2048, 0, 5, -5};
