@@ -29,7 +29,7 @@ void FrameObj::setLocal(const Mat4& m) {
   if (std::memcmp(&m, &local_, sizeof m) == 0) return;  // the same bits: nothing to drop
   local_ = m;
   dropWorld();
-  markChanged();
+  if (const FrameObj* p = get(parent_)) p->markChanged();
 }
 
 void FrameObj::setParent(Handle<FrameTag> p) {

@@ -73,12 +73,13 @@ struct FrameObj {
   // The matrix the render walk draws this frame with: L·`parent`, where `parent` is the render
   // root's parent world (`root`) or the parent frame's draw matrix. It differs from world() in
   // the order of its products. Kept and dropped with the world, and worked out again when the
-  // frame changes between render root and not, or when `parentFresh` (the parent's was worked
-  // out anew); `fresh` tells whether this one was.
+  // frame changes between render root and not, or when `parentFresh` (the parent's changed in
+  // this walk); `fresh` tells whether this one changed from the one worked out before.
   const Mat4& drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const;
-  // Marks this frame and its ancestors as changed for the render walk: its local transform,
-  // parent, children or visuals, or those of a frame under it. A marked frame's ancestors are
-  // all marked, so marking stops at the first one already marked; the walk clears the marks.
+  // Marks this frame and its ancestors as changed for the render walk: its parent, children or
+  // visuals, or those of a frame under it, or the local transform of a child or a frame further
+  // down (a frame's own shows in its drawn transform). A marked frame's ancestors are all marked,
+  // so marking stops at the first one already marked; the walk clears the marks.
   void markChanged() const;
 
  private:
@@ -158,9 +159,12 @@ struct Viewport3DObj {
 
 // Inline: the render walk asks for it at every frame.
 inline const Mat4& FrameObj::drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const {
-  fresh = !drawKept_ || drawRoot_ != root || parentFresh;
-  if (fresh) {
-    draw_ = local_ * parent;
+  fresh = false;
+  if (!drawKept_ || drawRoot_ != root || parentFresh) {
+    const Mat4 draw = local_ * parent;
+    // The same bits as the last time (say, a transform set and set back) are no news.
+    fresh = std::memcmp(&draw, &draw_, sizeof draw) != 0;
+    draw_ = draw;
     drawKept_ = true;
     drawRoot_ = root;
   }

@@ -418,7 +418,11 @@ Status Viewport::render(const Frame& root) const {
   } nesting(c);
   c.opaqueCount = c.sortedCount = c.meshCount = 0;
   bool inPlace = false;
-  if (depth == 1) {
+  if (depth > 1) {
+    // This walk works drawn transforms out anew, after the outermost render kept its items: the
+    // next outermost render takes none of them.
+    ++kept.serial;
+  } else {
     c.keeps = true;
     inPlace = c.meshChanges == pools().meshChanges && r->walkKept.seen == c.serial && c.serial != 0;
     c.meshChanges = pools().meshChanges;
@@ -471,14 +475,22 @@ Status Viewport::forceUpdate(int, int, int, int) const {
   return get(handle) ? Status::Ok : Status::InvalidObject;
 }
 
+namespace {
+// The first immediate-mode view of a viewport, or one after the last was released.
+[[gnu::noinline]] Viewport3D newDirect3DViewport(ViewportObj& obj, Handle<ViewportTag> handle) {
+  auto v = std::make_unique<Viewport3DObj>();
+  v->viewport = addRefHandle(handle);
+  obj.direct3D = pools().viewport3ds.create(std::move(v));
+  return wrap<Viewport3D>(obj.direct3D);
+}
+}  // namespace
+
+// Asked for at every user visual's render: the common case, a live view, stays a short call.
 Viewport3D Viewport::direct3DViewport() const {
   ViewportObj* obj = get(handle);
   if (!obj || shouldFail("scene.viewport.d3d")) return {};
   if (get(obj->direct3D)) return wrap<Viewport3D>(addRefHandle(obj->direct3D));
-  auto v = std::make_unique<Viewport3DObj>();
-  v->viewport = addRefHandle(handle);
-  obj->direct3D = pools().viewport3ds.create(std::move(v));
-  return wrap<Viewport3D>(obj->direct3D);
+  return newDirect3DViewport(*obj, handle);
 }
 
 Viewport Viewport3D::viewport() const {

@@ -434,6 +434,51 @@ TEST_F(ViewportTest, DrawnTransformsFollowEveryChangeAboveTheFrame) {
   setRenderBackend(nullptr);
 }
 
+struct MoveAndRenderAgain {
+  Frame frame, root;
+  Viewport viewport;
+  bool done = false;
+};
+
+// On its first render call, moves a frame to z 30 and draws the scene from inside the render.
+int moveAndRenderAgain(UserVisual, void* arg, Reason reason, Device3DRef, Viewport) {
+  auto* m = static_cast<MoveAndRenderAgain*>(arg);
+  if (reason == Reason::Render && !m->done) {
+    m->done = true;
+    m->frame.setPosition(m->root, 0, 0, 30);
+    EXPECT_EQ(m->viewport.render(m->root), Status::Ok);
+  }
+  return 1;
+}
+
+// A render from inside a user visual works drawn transforms out for the scene as it is then; the
+// next render draws what it moved where it now is. Setting: a at z 10, d under a at (0, 0, 1)
+// with an opaque face; the user visual moves a to z 30, so d is drawn at z 31 from then on.
+TEST_F(ViewportTest, ARenderFromInsideAUserVisualLeavesTheNextRenderRight) {
+  Frame a = child(root), d = child(a), holder = child(root);
+  a.setPosition(root, 0, 0, 10);
+  d.setPosition(a, 0, 0, 1);
+  holder.setPosition(root, 0, 0, 5);
+  MeshBuilder face = mesh({{0xFF00FF00, 0}});
+  ASSERT_EQ(d.addVisual(face), Status::Ok);
+  MoveAndRenderAgain mover{a, root, viewport};
+  UserVisual uv = api.createUserVisual(moveAndRenderAgain, &mover);
+  ASSERT_EQ(holder.addVisual(uv), Status::Ok);
+  WorldCapture capture;
+  capture.frame = d.handle;
+  setRenderBackend(&capture);
+  ASSERT_EQ(viewport.render(root), Status::Ok);  // a moves during this one
+  ASSERT_TRUE(mover.done);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(viewport.render(root), Status::Ok);
+    ASSERT_TRUE(capture.world.has_value());
+    expectNear(capture.world->translationPart(), {0, 0, 31});
+  }
+  setRenderBackend(nullptr);
+  release(face);
+  release(uv);
+}
+
 // A frame is drawn with its local transform times its parent's drawn transform, in that order of
 // products; the render's root with its local times its parent's world (the locals multiplied from
 // the left), whichever root the scene was drawn from before.
