@@ -29,14 +29,17 @@ void FrameObj::setLocal(const Mat4& m) {
   if (std::memcmp(&m, &local_, sizeof m) == 0) return;  // the same bits: nothing to drop
   local_ = m;
   dropWorld();
+  if (const FrameObj* p = get(parent_)) p->markChanged();
 }
 
 void FrameObj::setParent(Handle<FrameTag> p) {
   const int64_t n = turning_;
   if (n) addTurning(-n);
+  markChanged();  // the old parent loses this child
   parent_ = p;
   if (n) addTurning(n);
   dropWorld();
+  markChanged();
 }
 
 void FrameObj::setRotation(Vec3 axis, float angle) {
@@ -214,6 +217,7 @@ Status Frame::addVisual(const Visual& visual) const {
   if (shouldFail("scene.frame.addVisual")) return Status::Failed;
   addVisualRef(visual);
   self->visuals.push_back(visual);
+  self->markChanged();
   return Status::Ok;
 }
 
@@ -225,6 +229,7 @@ Status Frame::deleteVisual(const Visual& visual) const {
   if (it == self->visuals.end()) return Status::NotFound;
   Visual v = *it;
   self->visuals.erase(it);
+  self->markChanged();
   releaseVisual(v);
   return Status::Ok;
 }

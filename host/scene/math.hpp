@@ -42,17 +42,30 @@ struct Mat4 {
 // a·b: apply a first, then b.
 // Each row of the result is worked out four columns at once; every element still sums
 // 0 + a[i][0]*b[0][j] + ... + a[i][3]*b[3][j] in that order, so results are the same bits.
+// rowTimes(a, i, b) is row i of a·b alone, the same bits.
+namespace detail {
+typedef float Lanes __attribute__((vector_size(16)));
+inline Lanes rowTimes(const float (&row)[4], const Lanes (&rows)[4]) {
+  Lanes sum = {0, 0, 0, 0};
+  for (int k = 0; k < 4; ++k) sum += row[k] * rows[k];
+  return sum;
+}
+}  // namespace detail
 inline Mat4 operator*(const Mat4& a, const Mat4& b) {
-  typedef float Lanes __attribute__((vector_size(16)));
-  Lanes rows[4];
+  detail::Lanes rows[4];
   std::memcpy(rows, b.m, sizeof rows);
   Mat4 r;
   for (int i = 0; i < 4; ++i) {
-    Lanes sum = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) sum += a.m[i][k] * rows[k];
+    const detail::Lanes sum = detail::rowTimes(a.m[i], rows);
     std::memcpy(r.m[i], &sum, sizeof sum);
   }
   return r;
+}
+inline Vec3 rowTimes(const Mat4& a, int i, const Mat4& b) {
+  detail::Lanes rows[4];
+  std::memcpy(rows, b.m, sizeof rows);
+  const detail::Lanes sum = detail::rowTimes(a.m[i], rows);
+  return {sum[0], sum[1], sum[2]};
 }
 // p·M with w = 1.
 inline Vec3 transformPoint(Vec3 p, const Mat4& m) {

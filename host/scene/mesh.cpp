@@ -17,11 +17,23 @@ MeshData::~MeshData() {
   }
 }
 
+namespace {
+
+// A face's colour; the render walk sorts the faces whose alpha is below 0xFF apart.
+void setFaceColor(FaceData& f, uint32_t argb) {
+  if (((f.color >> 24) == 0xFF) != ((argb >> 24) == 0xFF)) ++pools().meshChanges;
+  f.color = argb;
+}
+
+}  // namespace
+
 namespace detail {
 
 MeshData* meshData(const MeshBuilder& m) {
   MeshBuilderObj* obj = get(m.handle);
-  return obj ? obj->data.get() : nullptr;
+  if (!obj) return nullptr;
+  ++pools().meshChanges;  // the caller may write anything
+  return obj->data.get();
 }
 
 SceneMaterial newMaterial(const MaterialData& data) {
@@ -103,7 +115,7 @@ std::optional<Quality> MeshBuilder::quality() const {
 Status MeshBuilder::setColor(uint32_t argb) const {
   MeshBuilderObj* m = get(handle);
   if (!m) return Status::InvalidObject;
-  for (FaceData& f : m->data->faces) f.color = argb;
+  for (FaceData& f : m->data->faces) setFaceColor(f, argb);
   return Status::Ok;
 }
 
@@ -208,7 +220,7 @@ uint32_t Face::color() const {
 Status Face::setColor(uint32_t argb) const {
   FaceData* f = faceData(handle);
   if (!f) return Status::InvalidObject;
-  f->color = argb;
+  setFaceColor(*f, argb);
   return Status::Ok;
 }
 

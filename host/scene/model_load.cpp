@@ -53,6 +53,7 @@ class TextureCache {
 };
 
 void appendMesh(MeshData& dst, const xfile::Mesh& src, const Mat4& world, TextureCache& cache) {
+  ++pools().meshChanges;
   const uint32_t base = static_cast<uint32_t>(dst.positions.size());
   for (const auto& p : src.positions) dst.positions.push_back(transformPoint({p[0], p[1], p[2]}, world));
   if (!src.texcoords.empty() || !dst.texcoords.empty()) {
@@ -204,6 +205,7 @@ Status AnimationSet::load(std::string_view path, const Frame& parent) const {
     Handle<MeshBuilderTag> mb = pools().meshes.create(std::make_unique<MeshBuilderObj>());
     appendMesh(*get(mb)->data, m, Mat4{}, cache);
     frame(parent)->visuals.push_back(Visual(wrap<MeshBuilder>(mb)));
+    frame(parent)->markChanged();
   }
   AnimationSetObj* set = get(handle);
   for (const auto& s : doc.animationSets)

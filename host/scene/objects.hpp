@@ -24,10 +24,32 @@ struct DeviceObj {
   int bufferCount = 1;
 };
 
+// Where a frame's subtree put its items in the render walk's kept lists (viewport.cpp): the
+// ranges, the outermost render that last wrote or reused them (`seen`), and the last one that
+// collected this frame's own items and went into its children (`descended`).
+struct KeptItems {
+  uint64_t seen = 0, descended = 0;
+  uint32_t opaqueBegin = 0, opaqueEnd = 0, sortedBegin = 0, sortedEnd = 0, meshBegin = 0, meshEnd = 0;
+};
+
 struct FrameObj {
+  // What the render walk reads of every frame it visits comes first, in as few cache lines as
+  // may be: it walks frames spread over the heap.
   Handle<FrameTag> self;
   std::vector<Handle<FrameTag>> children;  // counted
   std::vector<Visual> visuals;             // counted
+  mutable bool walkChanged = true;  // see markChanged()
+  mutable KeptItems walkKept;
+
+ private:
+  // Kept only while the parent's draw matrix is kept, or, at a render root, its parent's world.
+  mutable bool drawKept_ = false;
+  mutable bool drawRoot_ = false;
+  mutable Mat4 draw_;
+  Mat4 local_;
+  Handle<FrameTag> parent_;  // not counted: the parent holds the reference to this child
+
+ public:
   std::vector<std::pair<DestroyCallback, void*>> destroyCallbacks;
   std::string name;
   uint64_t nameSeq = 0;  // when the name was received; the earliest wins a lookup
@@ -51,25 +73,24 @@ struct FrameObj {
   // The matrix the render walk draws this frame with: L·`parent`, where `parent` is the render
   // root's parent world (`root`) or the parent frame's draw matrix. It differs from world() in
   // the order of its products. Kept and dropped with the world, and worked out again when the
-  // frame changes between render root and not, or when `parentFresh` (the parent's was worked
-  // out anew); `fresh` tells whether this one was.
+  // frame changes between render root and not, or when `parentFresh` (the parent's changed in
+  // this walk); `fresh` tells whether this one changed from the one worked out before.
   const Mat4& drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const;
+  // Marks this frame and its ancestors as changed for the render walk: its parent, children or
+  // visuals, or those of a frame under it, or the local transform of a child or a frame further
+  // down (a frame's own shows in its drawn transform). A marked frame's ancestors are all marked,
+  // so marking stops at the first one already marked; the walk clears the marks.
+  void markChanged() const;
 
  private:
   void dropWorld() const;
   void addTurning(int64_t n);
 
-  Handle<FrameTag> parent_;  // not counted: the parent holds the reference to this child
-  Mat4 local_;
   // Kept only while the parent's is kept too, so that dropping stops at a frame without one.
   mutable Mat4 world_;
   mutable std::optional<Mat4> inverse_;
   mutable bool worldKept_ = false;
   mutable bool inverseKept_ = false;  // only while world_ is kept
-  // Kept only while the parent's draw matrix is kept, or, at a render root, its parent's world.
-  mutable Mat4 draw_;
-  mutable bool drawKept_ = false;
-  mutable bool drawRoot_ = false;
   Vec3 rotationAxis_;  // in the frame's own coordinates
   float rotationAngle_ = 0;
   uint32_t turning_ = 0;
@@ -138,9 +159,12 @@ struct Viewport3DObj {
 
 // Inline: the render walk asks for it at every frame.
 inline const Mat4& FrameObj::drawWorld(const Mat4& parent, bool root, bool parentFresh, bool& fresh) const {
-  fresh = !drawKept_ || drawRoot_ != root || parentFresh;
-  if (fresh) {
-    draw_ = local_ * parent;
+  fresh = false;
+  if (!drawKept_ || drawRoot_ != root || parentFresh) {
+    const Mat4 draw = local_ * parent;
+    // The same bits as the last time (say, a transform set and set back) are no news.
+    fresh = std::memcmp(&draw, &draw_, sizeof draw) != 0;
+    draw_ = draw;
     drawKept_ = true;
     drawRoot_ = root;
   }
@@ -162,6 +186,9 @@ struct Pools {
   ObjectPool<ViewportObj, ViewportTag> viewports{"scene.viewport"};
   ObjectPool<Viewport3DObj, Viewport3DTag> viewport3ds{"scene.viewport3d"};
   uint64_t nameCounter = 0;
+  // Counts the changes of mesh content the render walk depends on (faces turning between
+  // opaque and transparent, vertices and faces added, mesh data handed out for writing).
+  uint64_t meshChanges = 0;
   bool resetting = false;  // a test reset destroys without running destroy callbacks
 
   Pools() = default;
@@ -220,6 +247,11 @@ R wrap(Handle<Tag> h) {
 }
 
 inline FrameObj* frame(const Frame& f) { return get(f.handle); }
+
+inline void FrameObj::markChanged() const {
+  walkChanged = true;
+  for (const FrameObj* p = get(parent_); p && !p->walkChanged; p = get(p->parent_)) p->walkChanged = true;
+}
 
 // World matrix W(F) = L(F)·W(parent), and its inverse (null when singular).
 inline const Mat4& worldOf(const FrameObj& f) { return f.world(); }

@@ -173,6 +173,169 @@ TEST_F(ViewportTest, ARenderAgainDrawsOnlyTheSceneAsItIsNow) {
   EXPECT_EQ(draws(), (std::vector<std::string>{"far face 0"}));
 }
 
+// What a render keeps from the one before follows every change in between. Setting, seen from a
+// camera at the origin looking along +z: a at z 10 with a user visual; b at z 20 with a mesh of an
+// opaque face 0 and a transparent face 1, both at b's origin; c under b at (0, 0, 5), z 25, with a
+// user visual. Far to near: c's visual (25), b's face 1 (20), a's visual (10).
+TEST_F(ViewportTest, WhatARenderKeepsFollowsEveryChangeSinceTheLastOne) {
+  VisualCalls calls;
+  struct Scene {
+    Frame a, b, c;
+    MeshBuilder two, one;
+    UserVisual visual;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Scene&)> change;
+    std::vector<std::string> draws;
+  } cases[] = {
+      {"nothing changes", [](Scene&) {}, {"b opaque 0", "c visual", "b face 1", "a visual"}},
+      {"a moves to the back", [&](Scene& s) { s.a.setPosition(root, 0, 0, 30); },
+       {"b opaque 0", "a visual", "c visual", "b face 1"}},
+      {"c moves to the front", [](Scene& s) { s.c.setPosition(s.b, 0, 0, -15); },
+       {"b opaque 0", "b face 1", "a visual", "c visual"}},
+      // c then at 7.
+      {"b moves to the front", [&](Scene& s) { s.b.setPosition(root, 0, 0, 2); },
+       {"b opaque 0", "a visual", "c visual", "b face 1"}},
+      // Depths 30 − z: a 20, b 10, c 5.
+      {"the camera moves behind the scene and turns round",
+       [&](Scene&) {
+         camera.setPosition(root, 0, 0, 30);
+         camera.setOrientation(root, {0, 0, -1}, {0, 1, 0});
+       },
+       {"b opaque 0", "a visual", "b face 1", "c visual"}},
+      {"face 1 turns opaque",
+       [](Scene& s) {
+         FaceArray faces = s.two.faces();
+         Face face = faces.element(1);
+         face.setColor(0xFF336699);
+         release(face);
+         release(faces);
+       },
+       {"b opaque 0 1", "c visual", "a visual"}},
+      // Equal depths keep the order of collection.
+      {"every face turns transparent", [](Scene& s) { s.two.setColor(0x80FFFFFF); },
+       {"c visual", "b face 0", "b face 1", "a visual"}},
+      {"b also gets the user visual", [](Scene& s) { s.b.addVisual(s.visual); },
+       {"b opaque 0", "c visual", "b face 1", "b visual", "a visual"}},
+      {"a loses its user visual", [](Scene& s) { s.a.deleteVisual(s.visual); },
+       {"b opaque 0", "c visual", "b face 1"}},
+      {"c leaves the scene", [](Scene& s) { s.b.deleteChild(s.c); }, {"b opaque 0", "b face 1", "a visual"}},
+      // c at 15 under a, drawn after a and before b.
+      {"c moves under a", [](Scene& s) { s.a.addChild(s.c); }, {"b opaque 0", "b face 1", "c visual", "a visual"}},
+      {"a gets an opaque mesh", [](Scene& s) { s.a.addVisual(s.one); },
+       {"a opaque 0", "b opaque 0", "c visual", "b face 1", "a visual"}},
+      {"face 1 moves back to b's z 10",
+       [](Scene& s) {
+         MeshData* d = detail::meshData(s.two);
+         for (uint32_t i : d->faces[1].indices) d->positions[i].z = 10;
+       },
+       {"b opaque 0", "b face 1", "c visual", "a visual"}},
+      {"drawn from c, then c moves to the front",
+       [&](Scene& s) {
+         EXPECT_EQ(viewport.render(s.c), Status::Ok);
+         s.c.setPosition(s.b, 0, 0, -15);
+       },
+       {"b opaque 0", "b face 1", "a visual", "c visual"}},
+      {"drawn through another camera first",
+       [&](Scene&) {
+         Frame other = child(root);
+         other.setPosition(root, 0, 0, 30);
+         other.setOrientation(root, {0, 0, -1}, {0, 1, 0});
+         Viewport back = api.createViewport(device, other, 0, 0, 320, 240);
+         EXPECT_EQ(back.render(root), Status::Ok);
+         release(back);
+         root.deleteChild(other);
+         release(other);
+       },
+       {"b opaque 0", "c visual", "b face 1", "a visual"}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    camera.setPosition(root, 0, 0, 0);
+    camera.setOrientation(root, {0, 0, 1}, {0, 1, 0});
+    Scene s{child(root), child(root), {}, mesh({{0xFF00FF00, 0}, {0x80FF0000, 0}}), mesh({{0xFF0000FF, 0}}),
+            api.createUserVisual(recordVisual, &calls)};
+    s.c = child(s.b);
+    s.a.setPosition(root, 0, 0, 10);
+    s.b.setPosition(root, 0, 0, 20);
+    s.c.setPosition(s.b, 0, 0, 5);
+    s.a.addVisual(s.visual);
+    s.b.addVisual(s.two);
+    s.c.addVisual(s.visual);
+    auto draws = [&] {
+      std::vector<std::string> out;
+      for (const auto& d : test::recordedDraws()) {
+        const std::string where = d.frameId == s.a.handle.id ? "a" : d.frameId == s.b.handle.id ? "b" : "c";
+        std::string text = where + (d.kind == DrawItem::Kind::UserVisual ? " visual" : d.transparent ? " face" : " opaque");
+        for (uint32_t f : d.faces) text += ' ' + std::to_string(f);
+        out.push_back(text);
+      }
+      return out;
+    };
+    // Drawn twice before the change: the second render takes what the first kept.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(viewport.render(root), Status::Ok);
+      EXPECT_EQ(draws(), (std::vector<std::string>{"b opaque 0", "c visual", "b face 1", "a visual"}));
+    }
+    t.change(s);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(viewport.render(root), Status::Ok);
+      EXPECT_EQ(draws(), t.draws);
+    }
+    root.deleteChild(s.a);
+    root.deleteChild(s.b);
+    for (Frame* f : {&s.a, &s.b, &s.c}) release(*f);
+    release(s.two);
+    release(s.one);
+    release(s.visual);
+  }
+}
+
+// Forty user visuals, two at each z from 1 to 20: far to near, each pair in the order the frames
+// were made, after one frame moves to the back and after the camera turns round.
+TEST_F(ViewportTest, ManyItemsStayFarToNearAsTheSceneAndTheViewChange) {
+  VisualCalls calls;
+  UserVisual uv = api.createUserVisual(recordVisual, &calls);
+  std::vector<Frame> frames;  // first and second at z = 1, then at z = 2, ...
+  for (int z = 1; z <= 20; ++z)
+    for (int k = 0; k < 2; ++k) {
+      frames.push_back(child(root));
+      frames.back().setPosition(root, 0, 0, static_cast<float>(z));
+      frames.back().addVisual(uv);
+    }
+  auto drawn = [&] {
+    std::vector<uint32_t> ids;
+    for (const auto& d : test::recordedDraws()) ids.push_back(d.frameId);
+    return ids;
+  };
+  auto ids = [&](std::initializer_list<int> zs, int moved) {
+    std::vector<uint32_t> out;
+    if (moved >= 0) out.push_back(frames[moved].handle.id);
+    for (int z : zs)
+      for (int k = 0; k < 2; ++k)
+        if (2 * (z - 1) + k != moved) out.push_back(frames[2 * (z - 1) + k].handle.id);
+    return out;
+  };
+  const std::initializer_list<int> farFirst = {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+  const std::initializer_list<int> nearFirst = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(drawn(), ids(farFirst, -1));
+  // The second frame at z 1 goes to z 30.
+  frames[1].setPosition(root, 0, 0, 30);
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(drawn(), ids(farFirst, 1));
+  frames[1].setPosition(root, 0, 0, 1);
+  // From z 41 looking along −z the depth is 41 − z.
+  camera.setPosition(root, 0, 0, 41);
+  camera.setOrientation(root, {0, 0, -1}, {0, 1, 0});
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(drawn(), ids(nearFirst, -1));
+  ASSERT_EQ(viewport.render(root), Status::Ok);
+  EXPECT_EQ(drawn(), ids(nearFirst, -1));
+  release(uv);
+}
+
 // Keeps the transform one frame's faces are drawn with.
 struct WorldCapture : RenderBackend {
   Handle<FrameTag> frame;
@@ -269,6 +432,51 @@ TEST_F(ViewportTest, DrawnTransformsFollowEveryChangeAboveTheFrame) {
     release(face);
   }
   setRenderBackend(nullptr);
+}
+
+struct MoveAndRenderAgain {
+  Frame frame, root;
+  Viewport viewport;
+  bool done = false;
+};
+
+// On its first render call, moves a frame to z 30 and draws the scene from inside the render.
+int moveAndRenderAgain(UserVisual, void* arg, Reason reason, Device3DRef, Viewport) {
+  auto* m = static_cast<MoveAndRenderAgain*>(arg);
+  if (reason == Reason::Render && !m->done) {
+    m->done = true;
+    m->frame.setPosition(m->root, 0, 0, 30);
+    EXPECT_EQ(m->viewport.render(m->root), Status::Ok);
+  }
+  return 1;
+}
+
+// A render from inside a user visual works drawn transforms out for the scene as it is then; the
+// next render draws what it moved where it now is. Setting: a at z 10, d under a at (0, 0, 1)
+// with an opaque face; the user visual moves a to z 30, so d is drawn at z 31 from then on.
+TEST_F(ViewportTest, ARenderFromInsideAUserVisualLeavesTheNextRenderRight) {
+  Frame a = child(root), d = child(a), holder = child(root);
+  a.setPosition(root, 0, 0, 10);
+  d.setPosition(a, 0, 0, 1);
+  holder.setPosition(root, 0, 0, 5);
+  MeshBuilder face = mesh({{0xFF00FF00, 0}});
+  ASSERT_EQ(d.addVisual(face), Status::Ok);
+  MoveAndRenderAgain mover{a, root, viewport};
+  UserVisual uv = api.createUserVisual(moveAndRenderAgain, &mover);
+  ASSERT_EQ(holder.addVisual(uv), Status::Ok);
+  WorldCapture capture;
+  capture.frame = d.handle;
+  setRenderBackend(&capture);
+  ASSERT_EQ(viewport.render(root), Status::Ok);  // a moves during this one
+  ASSERT_TRUE(mover.done);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(viewport.render(root), Status::Ok);
+    ASSERT_TRUE(capture.world.has_value());
+    expectNear(capture.world->translationPart(), {0, 0, 31});
+  }
+  setRenderBackend(nullptr);
+  release(face);
+  release(uv);
 }
 
 // A frame is drawn with its local transform times its parent's drawn transform, in that order of
