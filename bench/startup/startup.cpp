@@ -1,8 +1,9 @@
 // Start-up to the first frame on screen: the game (real backend, in a data tree, up to the
 // title scene's first presented frame) against a minimal SDL2 + GL program that opens a
-// 640x480 window and shows one textured frame of 16-bit pixels. Each is started as a new
-// process several times, alternating, with a pause after each; the figure is the median from the
-// spawn to the frame.
+// 640x480 window and shows one textured frame of 16-bit pixels, and against the same program
+// with a borderless window over the desktop, the area the game's emulated full screen covers.
+// Each is started as a new process several times, alternating, with a pause after each; the
+// figure is the median from the spawn to the frame.
 //   bench_startup --data DIR [--runs N]      (an X display is needed: xvfb-run -a ...)
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,12 +48,14 @@ int ChildGame(const char* data, int fd) {
   return WinMain();
 }
 
-int ChildMinimal(int fd) {
+int ChildMinimal(int fd, bool desktop) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+  SDL_Rect area{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480};
+  if (desktop && SDL_GetDisplayBounds(0, &area) != 0) return 2;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  SDL_Window* window = SDL_CreateWindow("minimal", area.x, area.y, area.w, area.h,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (desktop ? SDL_WINDOW_BORDERLESS : 0));
   if (!window) return 2;
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (!gl) return 2;
@@ -64,7 +67,7 @@ int ChildMinimal(int fd) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
-  glViewport(0, 0, 640, 480);
+  glViewport(0, 0, area.w, area.h);
   glEnable(GL_TEXTURE_2D);
   glBegin(GL_TRIANGLE_STRIP);
   glTexCoord2f(0, 1);
@@ -116,7 +119,8 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--child-game") return ChildGame(argv[2], std::atoi(argv[3]));
-  if (argc == 3 && std::string(argv[1]) == "--child-minimal") return ChildMinimal(std::atoi(argv[2]));
+  if (argc == 3 && std::string(argv[1]) == "--child-minimal") return ChildMinimal(std::atoi(argv[2]), false);
+  if (argc == 3 && std::string(argv[1]) == "--child-desktop") return ChildMinimal(std::atoi(argv[2]), true);
   std::string data;
   int runs = 7;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -131,22 +135,26 @@ int main(int argc, char** argv) {
   // Without a sound device the game stops at its audio failure box; the figure is about the
   // rest, so a run without a choice of its own gets SDL's silent driver.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::vector<double> game, minimal;
+  std::vector<double> game, minimal, desktop;
   for (int r = 0; r < runs; ++r) {
     const double g = TimeChild({argv[0], "--child-game", data});
     Settle();
     const double m = TimeChild({argv[0], "--child-minimal"});
     Settle();
-    if (g < 0 || m < 0) {
-      std::fprintf(stderr, "bench_startup: a run showed no frame (game %.0f, minimal %.0f)\n", g, m);
+    const double d = TimeChild({argv[0], "--child-desktop"});
+    Settle();
+    if (g < 0 || m < 0 || d < 0) {
+      std::fprintf(stderr, "bench_startup: a run showed no frame (game %.0f, minimal %.0f, desktop %.0f)\n", g, m, d);
       return 1;
     }
     game.push_back(g);
     minimal.push_back(m);
+    desktop.push_back(d);
   }
-  const double g = Median(game), m = Median(minimal);
+  const double g = Median(game), m = Median(minimal), d = Median(desktop);
   std::printf("start-up to the first title frame: game %.0f ms, minimal SDL2+GL program %.0f ms, ratio %.2f "
-              "(target 1.20); median of %d runs each\n",
-              g, m, g / m, runs);
+              "(target 1.20); the minimal program over the whole desktop as the game's window %.0f ms, ratio %.2f; "
+              "median of %d runs each\n",
+              g, m, g / m, d, g / d, runs);
   return 0;
 }
