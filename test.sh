@@ -38,6 +38,11 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The virtual X server has no session bus. Without an address, SDL's display set-up makes libdbus
+# fork a child to launch one; in the sanitizer build that child can hang in the allocator (taken by
+# one of the game's loading threads at the fork) and the game with it. A desktop names its bus; the
+# tests name one that is not there, so nothing forks.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/velk-test-bus}"
 
 status=0
 (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
