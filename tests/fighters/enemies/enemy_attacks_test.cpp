@@ -46,8 +46,8 @@ class EnemyAttacksTest : public EnemyWorld {
   };
 
   // Runs kind/motion from its start; the heroine can be hit on the ticks `hittable` accepts.
-  template <class Hittable>
-  Run Play(Character& e, int kind, int motion, int point, Hittable hittable, std::vector<int> slots = {}) {
+  // Stands `e` on its position facing +z and starts attack `motion` of `kind` as the AI does.
+  static void Start(Character& e, int kind, int motion) {
     static constexpr float kStart[3] = {80.0f, 90.0f, 100.0f};
     e.frame.setPosition(g_SceneFrame, e.pos[0], e.pos[1], e.pos[2]);
     e.frame.setOrientation(g_SceneFrame, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
@@ -55,6 +55,11 @@ class EnemyAttacksTest : public EnemyWorld {
     e.motion = motion;
     e.state = 11;
     e.t = kStart[motion];
+  }
+
+  template <class Hittable>
+  Run Play(Character& e, int kind, int motion, int point, Hittable hittable, std::vector<int> slots = {}) {
+    Start(e, kind, motion);
     Run run;
     run.tAfter.push_back(e.t);
     run.requestTicks.resize(slots.size());
@@ -197,6 +202,80 @@ TEST_F(EnemyAttacksTest, TimelinesOfTheLongestScripts) {
   EXPECT_EQ(pulses.endTick, 131);
   EXPECT_EQ(pulses.hitTicks.size(), 7u);  // one per pulse
   for (int d : pulses.damages) EXPECT_EQ(d, 3);
+}
+
+// One blow of a script: its attack point and reach, and a frame inside its hit window (the
+// window's middle) at which it is probed.
+struct ReachCase {
+  int kind, motion, point;
+  float reach;
+  float probeT;
+};
+const ReachCase kReaches[] = {
+    {0, 0, 0, 0.5f, 85.75f},  {0, 1, 1, 0.5f, 96.3f},   {0, 2, 2, 0.5f, 105.5f},
+    {1, 0, 0, 0.5f, 85.75f},  {1, 1, 1, 0.5f, 96.0f},
+    {1, 2, 2, 0.5f, 105.75f},  // first blow
+    {1, 2, 2, 0.5f, 110.25f},  // second blow
+    {2, 0, 0, 0.5f, 85.75f},  {2, 1, 1, 0.5f, 96.0f},
+    {2, 2, 2, 1.5f, 103.5f},  // first pulse, the blow 0.5 in front
+    {2, 2, 2, 1.5f, 109.5f},  // fourth pulse, reaching 4 in front
+    {3, 0, 0, 0.5f, 85.75f},  {3, 1, 2, 0.5f, 96.0f},   {3, 2, 2, 0.5f, 105.25f},
+    {4, 0, 0, 0.5f, 86.35f},  {4, 1, 2, 0.5f, 95.85f},
+    {5, 0, 0, 0.5f, 85.75f},  {5, 1, 1, 0.8f, 96.0f},   {5, 2, 2, 0.5f, 105.5f},
+    {6, 0, 0, 1.0f, 85.75f},  {6, 1, 1, 0.5f, 96.0f},   {6, 2, 2, 1.0f, 105.5f},
+    {7, 0, 0, 0.5f, 86.35f},
+    {7, 2, 2, 0.5f, 104.85f},  // first lunge
+    {7, 2, 2, 0.5f, 107.85f},  // second lunge
+    {7, 2, 2, 0.5f, 110.85f},  // third lunge
+};
+
+// The heroine is hit when her target point (her feet raised by 1.5 radius) lies closer to the
+// blow's attack point than its reach plus her radius; at exactly that distance she is missed.
+TEST_F(EnemyAttacksTest, EveryBlowConnectsJustInsideItsReachAndNotAtOrBeyondIt) {
+  Character& e = g_Characters[1];
+  Hero().radius = 0.5f;  // target point 0.75 above the feet, all sums exact in floats
+  const float lift = 0.75f;
+  const auto park = [&] { SetPos(Hero(), {50.0f, 0.0f, 50.0f}); };
+  for (const ReachCase& c : kReaches) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " attack " << c.motion << " at t " << c.probeT);
+    // The three attack points at different heights, so that a blow from another point misses.
+    for (int i = 0; i < 3; ++i) e.attackFrames[i].setPosition(e.frame, 0.0f, 1.0f + 0.5f * static_cast<float>(i), -0.6f);
+    // Where the attack point stands on the first tick whose frame reaches the probe.
+    park();
+    Start(e, c.kind, c.motion);
+    int probe = 0;
+    Vec3 point{};
+    for (int tick = 1; tick <= 400 && e.state == 11 && probe == 0; ++tick) {
+      FighterStateTable[11](&e);
+      if (e.state == 11 && e.t >= c.probeT) {
+        probe = tick;
+        point = *e.attackFrames[c.point].getPosition(g_SceneFrame);
+      }
+    }
+    ASSERT_GT(probe, 0);
+    const float edge = c.reach + Hero().radius;
+    struct Probe {
+      float distance;
+      bool hit;
+    };
+    for (const Probe& p : {Probe{edge - 1e-4f, true}, Probe{edge, false}, Probe{edge + 1e-4f, false}}) {
+      SCOPED_TRACE(testing::Message() << "distance " << p.distance);
+      for (int32_t& f : g_EnemyAttackHitFlags) f = 0;
+      Hero().hp = 1000;
+      Hero().state = 0;
+      Hero().t = 1.0f;
+      park();
+      Start(e, c.kind, c.motion);
+      for (int tick = 1; tick < probe; ++tick) FighterStateTable[11](&e);
+      // Beside the point, level with her target point.
+      SetPos(Hero(), {point.x + p.distance, point.y - lift, point.z});
+      ASSERT_EQ(Hero().pos[0] - point.x, p.distance);
+      ASSERT_EQ(Hero().pos[1] + lift, point.y);
+      FighterStateTable[11](&e);
+      EXPECT_EQ(Hero().hp != 1000, p.hit);
+    }
+    e.state = 0;
+  }
 }
 
 struct EffectCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "host/system/clock.hpp"
@@ -86,6 +87,66 @@ TEST_F(Score, PointsTotalsAndRanksTable) {
     EXPECT_EQ(g_ItemData.skillLearned[4], c.skill4 ? 1 : 0);
     EXPECT_EQ(g_ItemData.skillLearned[5], c.skill5 ? 1 : 0);
     EXPECT_TRUE(host::test::messageBoxes().empty());
+  }
+}
+
+// The rank table as the results list it: total points reaching each rank.
+struct RankRow {
+  int32_t threshold, rank;
+};
+constexpr RankRow kRanks[] = {
+    {200, 1},  {500, 2},  {1000, 3},  {1500, 4},   {2500, 5},
+    {4000, 6}, {7000, 7}, {10000, 8}, {30000, 9}, {50000, 10},
+};
+
+// A clear of `points` points (difficulty 0, no time bonus, no items) onto a total of `total`.
+ScoreCase Gain(int32_t total, int32_t points) {
+  return {"", 0, kTwoHours, 0, points, {}, total, 0, kTwoHours, points, 0, 0, false, false};
+}
+
+TEST_F(Score, EveryRankThresholdIsReachedAtItsValueAndNotOneBelow) {
+  for (size_t i = 0; i < std::size(kRanks); ++i) {
+    const RankRow& r = kRanks[i];
+    const int32_t below = i == 0 ? 0 : kRanks[i - 1].rank;
+    SCOPED_TRACE(testing::Message() << "threshold " << r.threshold);
+    // One point onto the total just under the threshold reaches it; one point less does not.
+    Clear(Gain(r.threshold - 1, 1));
+    EXPECT_EQ(g_ItemData.totalPoints, r.threshold);
+    EXPECT_EQ(g_NewRank, r.rank);
+    Clear(Gain(r.threshold - 2, 1));
+    EXPECT_EQ(g_ItemData.totalPoints, r.threshold - 1);
+    EXPECT_EQ(g_NewRank, 0);
+    // From nothing, the highest threshold crossed decides: this one at its value, the one before
+    // (or none) a point short of it.
+    Clear(Gain(0, r.threshold));
+    EXPECT_EQ(g_NewRank, r.rank);
+    Clear(Gain(0, r.threshold - 1));
+    EXPECT_EQ(g_NewRank, below);
+    // A total already on a threshold reaches nothing by passing it, except the cap, which is
+    // reached again at every clear.
+    if (r.rank < 10) {
+      Clear(Gain(r.threshold, 1));
+      EXPECT_EQ(g_ItemData.totalPoints, r.threshold + 1);
+      EXPECT_EQ(g_NewRank, 0);
+    }
+  }
+}
+
+TEST_F(Score, SkillsAreTaughtOnlyWhenTheirThresholdIsCrossed) {
+  struct Case {
+    int32_t total, points;
+    bool skill4, skill5;
+  };
+  const Case cases[] = {
+      {3999, 1, true, false},   {3998, 1, false, false},  {4000, 1, false, false},
+      {29999, 1, false, true},  {29998, 1, false, false}, {30000, 1, false, false},
+      {0, 30000, true, true},   {0, 29999, true, false},  {0, 3999, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.total << " + " << c.points);
+    Clear(Gain(c.total, c.points));
+    EXPECT_EQ(g_ItemData.skillLearned[4], c.skill4 ? 1 : 0);
+    EXPECT_EQ(g_ItemData.skillLearned[5], c.skill5 ? 1 : 0);
   }
 }
 
