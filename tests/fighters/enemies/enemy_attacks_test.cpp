@@ -45,7 +45,6 @@ class EnemyAttacksTest : public EnemyWorld {
     std::vector<std::vector<int>> requestTicks;  // per watched slot
   };
 
-  // Runs kind/motion from its start; the heroine can be hit on the ticks `hittable` accepts.
   // Stands `e` on its position facing +z and starts attack `motion` of `kind` as the AI does.
   static void Start(Character& e, int kind, int motion) {
     static constexpr float kStart[3] = {80.0f, 90.0f, 100.0f};
@@ -57,6 +56,7 @@ class EnemyAttacksTest : public EnemyWorld {
     e.t = kStart[motion];
   }
 
+  // Runs kind/motion from its start; the heroine can be hit on the ticks `hittable` accepts.
   template <class Hittable>
   Run Play(Character& e, int kind, int motion, int point, Hittable hittable, std::vector<int> slots = {}) {
     Start(e, kind, motion);

@@ -1,8 +1,10 @@
 // Every room's contents through PopulateRoom, against the room table written out as the game's
 // design lists it: each room entered after 0 to 3 departures at difficulty 0, 1 and 2, and each
 // room's pickups by kill count and taken flags.
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "world/room_contents.hpp"
 
