@@ -63,24 +63,30 @@ TEST(UpdaterProgram, UpdatesTheInstallation) {
                                                             "obj/room01.x=new room", "ソフト/", "ソフト/表.txt=表"}));
 }
 
+// Starts the program already copied into the patch folder, with the answers of a file in the
+// tree's folder and its transcript written to `transcript` (a pipe's writing end; the caller
+// closes its own copy). -1 when it cannot start.
+pid_t startUpdater(const support::PatchTree& tree, const std::string& answers, int transcript) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(transcript, 2);
+    if (::chdir(tree.patch.c_str()) != 0) ::_exit(127);
+    ::setenv("HOST_BACKEND", "headless", 1);
+    ::setenv("HOST_DIALOG_SCRIPT", (tree.dir.path() + "/" + answers).c_str(), 1);
+    ::execl("./updater", "updater", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
 // Runs the updater as a child with its transcript on a pipe and kills it once it has shown
 // `shown` files copied, after `delayMicros` more (the kill lands in the next copy, in a sync or
 // in the renames).
 void runAndKill(const support::PatchTree& tree, int shown, int delayMicros) {
   int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  pid_t child = ::fork();
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  pid_t child = startUpdater(tree, "answers", out[1]);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(out[1], 2);
-    ::close(out[0]);
-    ::close(out[1]);
-    if (::chdir(tree.patch.c_str()) != 0) ::_exit(127);
-    ::setenv("HOST_BACKEND", "headless", 1);
-    ::setenv("HOST_DIALOG_SCRIPT", (tree.dir.path() + "/answers").c_str(), 1);
-    ::execl("./updater", "updater", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   ::close(out[1]);
   const std::string progress = "dialog-script: dialog.int 1004 text=\"" + std::to_string(shown) + "\"\n";
   std::string seen;
@@ -290,16 +296,8 @@ TEST(UpdaterProgram, ASecondUpdateOfAFolderBeingUpdatedIsRefusedAndTheFirstCompl
   int out[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
   ASSERT_GE(::fcntl(out[1], F_SETPIPE_SZ, 4096), 0);
-  pid_t first = ::fork();
+  pid_t first = startUpdater(tree, "first-answers", out[1]);
   ASSERT_GE(first, 0);
-  if (first == 0) {
-    ::dup2(out[1], 2);
-    if (::chdir(tree.patch.c_str()) != 0) ::_exit(127);
-    ::setenv("HOST_BACKEND", "headless", 1);
-    ::setenv("HOST_DIALOG_SCRIPT", (tree.dir.path() + "/first-answers").c_str(), 1);
-    ::execl("./updater", "updater", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   ::close(out[1]);
   // However the test ends, the first run does not outlive it.
   struct Reaper {
