@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ namespace support {
 inline std::vector<std::string> deepFolders() {
   std::vector<std::string> names;
   for (int i = 1; i <= 21; ++i) {
-    std::string name = "d" + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    names.push_back(name + std::string(200 - name.size(), 'x'));
+    std::string name(200, 'x');
+    name[0] = 'd';
+    name[1] = static_cast<char>('0' + i / 10);
+    name[2] = static_cast<char>('0' + i % 10);
+    names.push_back(std::move(name));
   }
   return names;
 }
