@@ -37,9 +37,19 @@ void CFileEnumerator::Enumerate() {
     EntryKind kind = GetEntryKind(root);
     if (kind & kEntryFolder) OnEntry(root, kind);
   }
+  // Below the root everything is reached by descriptors, relative to the folder before, so a
+  // path longer than the system's path limit is walked like any other.
+  host::ufs::FolderChain chain(root);
+  folders_ = &chain;
+  struct Detach {
+    host::ufs::FolderChain*& folders;
+    ~Detach() { folders = nullptr; }
+  } detach{folders_};
   while (!work.empty()) {
     auto [folder, depth] = work.front();
-    host::ufs::Listing listing = host::ufs::listFolder(folder);
+    std::string relative = folder.substr(root.size());
+    if (!relative.empty()) relative.pop_back();
+    host::ufs::Listing listing = host::ufs::listFolder(chain, relative);
     if (listing.result == host::ufs::ListResult::Unreadable) OnUnreadable(folder);
     if (listing.result == host::ufs::ListResult::Ok)
       for (const host::ufs::Name& name : listing.names) ProcessEntry(name.bytes, folder, depth, work);
@@ -52,8 +62,12 @@ void CFileEnumerator::ProcessEntry(const std::string& name, const std::string& f
                                    WorkList& work) {
   if (name == "." || name == "..") return;
   std::string path = folder + name;
-  EntryKind kind = GetEntryKind(path);
-  if (kind == 0) return;
+  EntryKind kind = folders_ && path.compare(0, root.size(), root) == 0
+                       ? host::ufs::entryKind(*folders_, path.substr(root.size()))
+                       : GetEntryKind(path);
+  // An entry that was listed but cannot be examined would be left out of the update while it
+  // is reported as complete: the walk fails instead.
+  if (kind == 0) throw kEnumerationFailed;
   if (kind & kEntrySpecial) {
     OnEntry(path, kind);
     return;

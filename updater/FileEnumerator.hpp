@@ -3,7 +3,9 @@
 // CFileEnumerator visits a folder tree breadth first and reports each entry to OnEntry;
 // CFileCollector records every reported entry under its path relative to the root ("./" for
 // the root itself). Links, sockets, FIFOs and devices (kind bit 0x40) are reported in both kinds
-// of walk so that callers can refuse them, and are never entered.
+// of walk so that callers can refuse them, and are never entered. Below the root the walk goes
+// by folder descriptors, so paths of any length are walked; a listed entry whose kind cannot be
+// read stops the walk with the enumeration message (it is never skipped).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <map>
 #include <string>
 #include <utility>
+
+#include "host/system/updater_files.hpp"
 
 using EntryKind = uint8_t;
 
@@ -44,6 +48,10 @@ class CFileEnumerator {
   std::string filter;
   bool foldersOnly;
   unsigned maxDepth;
+
+ private:
+  // The folders of the tree being walked, while Enumerate runs.
+  host::ufs::FolderChain* folders_ = nullptr;
 };
 
 class CFileCollector : public CFileEnumerator {

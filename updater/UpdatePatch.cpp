@@ -87,6 +87,11 @@ void CUpdatePatch::SelectTargetFolder() {
         " が存在するフォルダを選択してください。";
   const std::string& canonical = targetTree->path();
   targetFolder = canonical.back() == '/' ? canonical : canonical + "/";
+  // One update of a folder at a time: the lock lasts as long as the folder is held open, and
+  // ends with the process however it ends. Where the file system keeps no locks, the update
+  // goes on (a running update's temporaries are still left alone, see CopyFiles).
+  if (host::ufs::lockExclusive(*targetTree) == host::ufs::LockResult::Busy)
+    throw "選択したフォルダ\r\n" + targetFolder + "\r\nは別のアップデートパッチが更新中です。";
 }
 
 void CUpdatePatch::GetSourceFolder() {
@@ -111,6 +116,13 @@ void CUpdatePatch::ScanFolders(bool folders) {
   source.Enumerate();
   sourceEntries = source.GetEntries();
 
+  // What the installation's map lacks is looked at once more, by descriptors (no path limit).
+  std::optional<host::ufs::FolderChain> targetChain;
+  if (targetTree) targetChain.emplace(*targetTree);
+  auto targetKind = [&](const std::string& key, const std::string& path) -> EntryKind {
+    if (key == "./" || !targetChain) return CFileEnumerator::GetEntryKind(path);
+    return host::ufs::entryKind(*targetChain, key);
+  };
   const char* what = folders ? "フォルダ" : "ファイル";
   for (const auto& [key, kind] : sourceEntries) {
     // A link or special entry in the source is refused before anything is written.
@@ -119,7 +131,7 @@ void CUpdatePatch::ScanFolders(bool folders) {
     std::string targetPath = key == "./" ? targetFolder : targetFolder + key;
     auto found = targetEntries.find(key);
     const EntryKind existing =
-        found != targetEntries.end() ? found->second : CFileEnumerator::GetEntryKind(targetPath);
+        found != targetEntries.end() ? found->second : targetKind(key, targetPath);
     if (found == targetEntries.end()) {
       // What the map lacks may still stand there under another spelling of its name (a
       // case-insensitive mount): an entry of the right kind is accepted, a link or an entry of the
@@ -147,11 +159,13 @@ void CUpdatePatch::CreateFolders() {
 }
 
 void CUpdatePatch::CopyFiles() {
-  // The temporaries of an earlier, killed run go first; one that cannot go is left alone.
+  // The temporaries of an earlier, killed run go first; one that cannot go is left alone, and so
+  // is one whose process still runs (an update of an enclosing or inner folder at work).
   if (targetTree)
     for (const auto& [key, kind] : targetEntries) {
       size_t slash = key.rfind('/');
-      if ((kind & kEntryFile) && host::ufs::isTemporaryName(slash == std::string::npos ? key : key.substr(slash + 1)))
+      std::string leaf = slash == std::string::npos ? key : key.substr(slash + 1);
+      if ((kind & kEntryFile) && host::ufs::isTemporaryName(leaf) && !host::ufs::temporaryInUse(leaf))
         host::ufs::removeTemporary(*targetTree, key);
     }
 

@@ -1,7 +1,9 @@
 #include "host/system/updater_files.hpp"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,44 +121,6 @@ Fd openParent(const Tree& tree, const std::string& relative, std::string& leaf) 
   if (!dir) failWith(errno);
   return dir;
 }
-
-// The folders on the way to the files of one tree, kept open: files come in sorted order, so
-// moving to the next file's folder closes and opens only the components that differ.
-class FolderCursor {
- public:
-  explicit FolderCursor(const Tree& tree) : tree_(tree) {}
-
-  // The descriptor of the folder holding relative's last component (owned by the cursor), or
-  // -1 with lastError set.
-  int parentOf(const std::string& relative, std::string& leaf) {
-    if (!tree_) return failWith(EBADF), -1;
-    std::vector<std::string> parts;
-    if (!splitRelative(relative, parts)) return -1;
-    leaf = parts.back();
-    parts.pop_back();
-    size_t same = 0;
-    while (same < parts.size() && same < names_.size() && parts[same] == names_[same]) ++same;
-    names_.resize(same);
-    fds_.resize(same);
-    for (size_t i = same; i < parts.size(); ++i) {
-      int at = fds_.empty() ? tree_.fd() : fds_.back().get();
-      Fd next(::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (!next) {
-        failWith(errno);
-        names_.resize(i);
-        return -1;
-      }
-      names_.push_back(parts[i]);
-      fds_.push_back(std::move(next));
-    }
-    return fds_.empty() ? tree_.fd() : fds_.back().get();
-  }
-
- private:
-  const Tree& tree_;
-  std::vector<std::string> names_;
-  std::vector<Fd> fds_;
-};
 
 std::function<void()>& stepHook() {
   static std::function<void()> hook;
@@ -316,7 +280,7 @@ struct TreeCopy::State {
     std::string temporary;    // its temporary's name, in the same folder
   };
 
-  FolderCursor sources, writes, renames;
+  FolderChain sources, writes, renames;
   Waiting waiting;
   Limits limits;
   std::vector<Pending> batch, syncing;
@@ -460,6 +424,15 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
+bool temporaryInUse(std::string_view name) {
+  if (!isTemporaryName(name)) return false;
+  uint64_t pid = 0;
+  for (size_t i = std::string_view(kTemporaryPrefix).size(); name[i] != '-'; ++i)
+    pid = pid * 10 + static_cast<uint64_t>(name[i] - '0');
+  if (pid == 0 || pid > INT_MAX || static_cast<pid_t>(pid) == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 Status removeTemporary(const Tree& tree, const std::string& relativePath) {
   std::string leaf;
   Fd dir = openParent(tree, relativePath, leaf);
@@ -490,59 +463,34 @@ Tree::~Tree() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-uint8_t entryKind(const std::string& path) {
-  if (detail::shouldFail("ufs.attributes")) {
-    failWith(EIO);
-    return KindNone;
-  }
-  std::string p = path;
-  bool trailing = false;
-  while (p.size() > 1 && p.back() == '/') {
-    p.pop_back();
-    trailing = true;
-  }
-  struct stat st;
-  if (p.empty() || ::lstat(p.c_str(), &st) != 0) {
-    failWith(p.empty() ? ENOENT : errno);
-    return KindNone;
-  }
+namespace {
+
+// The kind of an examined entry; writable tells whether it may be written.
+uint8_t kindOf(const struct stat& st, bool writable, const std::string& name) {
   uint8_t kind;
   if (S_ISDIR(st.st_mode))
     kind = KindFolder;
-  else if (S_ISREG(st.st_mode) && !trailing)
+  else if (S_ISREG(st.st_mode))
     kind = KindFile;
-  else if (trailing && !S_ISDIR(st.st_mode)) {
-    failWith(ENOTDIR);
-    return KindNone;
-  } else
+  else
     return KindSpecial;
-  if ((st.st_mode & S_IWUSR) == 0 || ::access(p.c_str(), W_OK) != 0) kind |= KindReadOnly;
-  size_t slash = p.find_last_of('/');
-  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  if ((st.st_mode & S_IWUSR) == 0 || !writable) kind |= KindReadOnly;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") kind |= KindHidden;
   return kind;
 }
 
-Listing listFolder(const std::string& path) {
+ListResult listingFailure(int e) {
+  return (e == ENOENT || e == ENOTDIR || e == ELOOP) ? ListResult::Missing : ListResult::Unreadable;
+}
+
+// Lists an open folder through a descriptor of its own (fd stays open and keeps its position).
+Listing listOpenFolder(int fd) {
   Listing out;
-  if (detail::shouldFail("ufs.list")) {
-    failWith(EACCES);
-    out.result = ListResult::Unreadable;
-    return out;
-  }
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    int e = errno;
-    failWith(e);
-    out.result = (e == ENOENT || e == ENOTDIR || e == ELOOP) ? ListResult::Missing : ListResult::Unreadable;
-    return out;
-  }
-  DIR* d = ::fdopendir(fd);
+  int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
   if (!d) {
     failWith(errno);
-    ::close(fd);
+    if (own >= 0) ::close(own);
     out.result = ListResult::Unreadable;
     return out;
   }
@@ -564,6 +512,133 @@ Listing listFolder(const std::string& path) {
   std::sort(out.names.begin(), out.names.end(), [](const Name& a, const Name& b) { return a.bytes < b.bytes; });
   out.result = ListResult::Ok;
   return out;
+}
+
+}  // namespace
+
+uint8_t entryKind(const std::string& path) {
+  if (detail::shouldFail("ufs.attributes")) {
+    failWith(EIO);
+    return KindNone;
+  }
+  std::string p = path;
+  bool trailing = false;
+  while (p.size() > 1 && p.back() == '/') {
+    p.pop_back();
+    trailing = true;
+  }
+  struct stat st;
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) {
+    failWith(p.empty() ? ENOENT : errno);
+    return KindNone;
+  }
+  if (trailing && !S_ISDIR(st.st_mode)) {
+    failWith(ENOTDIR);
+    return KindNone;
+  }
+  size_t slash = p.find_last_of('/');
+  return kindOf(st, ::access(p.c_str(), W_OK) == 0, slash == std::string::npos ? p : p.substr(slash + 1));
+}
+
+uint8_t entryKind(FolderChain& chain, const std::string& relative) {
+  if (detail::shouldFail("ufs.attributes.below")) {
+    failWith(EIO);
+    return KindNone;
+  }
+  std::string leaf = ".";
+  int dir = relative.empty() ? chain.open("") : chain.parentOf(relative, leaf);
+  struct stat st;
+  if (dir < 0) return KindNone;
+  if (::fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    failWith(errno);
+    return KindNone;
+  }
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return KindSpecial;
+  return kindOf(st, ::faccessat(dir, leaf.c_str(), W_OK, 0) == 0, relative.empty() ? std::string() : leaf);
+}
+
+Listing listFolder(const std::string& path) {
+  if (detail::shouldFail("ufs.list")) {
+    failWith(EACCES);
+    return Listing{ListResult::Unreadable, {}};
+  }
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  Fd fd(::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
+    int e = errno;
+    failWith(e);
+    return Listing{listingFailure(e), {}};
+  }
+  return listOpenFolder(fd.get());
+}
+
+Listing listFolder(FolderChain& chain, const std::string& relative) {
+  if (detail::shouldFail("ufs.list")) {
+    failWith(EACCES);
+    return Listing{ListResult::Unreadable, {}};
+  }
+  int fd = chain.open(relative);
+  if (fd < 0) return Listing{listingFailure(static_cast<int>(lastError())), {}};
+  return listOpenFolder(fd);
+}
+
+FolderChain::FolderChain(const Tree& tree) : root_(tree.fd()), rootError_(tree ? 0 : EBADF) {}
+
+FolderChain::FolderChain(const std::string& rootPath) {
+  std::string p = rootPath;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) rootError_ = errno;
+  owned_ = Tree(std::move(p), fd);
+  root_ = fd;
+}
+
+FolderChain::~FolderChain() {
+  for (int fd : fds_) ::close(fd);
+}
+
+int FolderChain::open(const std::string& relative) {
+  if (root_ < 0) return failWith(rootError_), -1;
+  std::vector<std::string> parts;
+  if (!relative.empty() && !splitRelative(relative, parts)) return -1;
+  return openComponents(std::move(parts));
+}
+
+int FolderChain::parentOf(const std::string& relative, std::string& leaf) {
+  if (root_ < 0) return failWith(rootError_), -1;
+  std::vector<std::string> parts;
+  if (!splitRelative(relative, parts)) return -1;
+  leaf = parts.back();
+  parts.pop_back();
+  return openComponents(std::move(parts));
+}
+
+int FolderChain::openComponents(std::vector<std::string> parts) {
+  size_t same = 0;
+  while (same < parts.size() && same < names_.size() && parts[same] == names_[same]) ++same;
+  for (size_t i = same; i < fds_.size(); ++i) ::close(fds_[i]);
+  names_.resize(same);
+  fds_.resize(same);
+  for (size_t i = same; i < parts.size(); ++i) {
+    int at = fds_.empty() ? root_ : fds_.back();
+    int next = ::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return failWith(errno), -1;
+    names_.push_back(std::move(parts[i]));
+    fds_.push_back(next);
+  }
+  return fds_.empty() ? root_ : fds_.back();
+}
+
+LockResult lockExclusive(const Tree& tree) {
+  if (!tree) return failWith(EBADF), LockResult::Unsupported;
+  while (::flock(tree.fd(), LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    if (e == EINTR) continue;
+    failWith(e);
+    return e == EWOULDBLOCK ? LockResult::Busy : LockResult::Unsupported;
+  }
+  return LockResult::Locked;
 }
 
 std::optional<Tree> openTree(const std::string& path) {

@@ -4,10 +4,12 @@
 // Paths are UTF-8 Linux paths with '/'. Below a tree root nothing follows a symbolic link:
 // entryKind and listFolder examine their last component without following it, and the tree
 // operations walk a relative path component by component with O_NOFOLLOW and refuse empty,
-// "." and ".." components and a leading '/'. Every failing operation sets lastError().
+// "." and ".." components and a leading '/'; walked that way, a path has no length limit.
+// Every failing operation sets lastError().
 //
-// Injection: ufs.attributes, ufs.list (Unreadable), ufs.keyFile.heldOpen, ufs.createFolder,
-// ufs.copy, ufs.copy.midway (fails after part of the data went into the temporary file),
+// Injection: ufs.attributes, ufs.attributes.below (the FolderChain form), ufs.list (Unreadable;
+// both listFolder forms), ufs.keyFile.heldOpen, ufs.createFolder, ufs.copy,
+// ufs.copy.midway (fails after part of the data went into the temporary file),
 // ufs.sync (making the copied files durable fails).
 #pragma once
 
@@ -75,6 +77,48 @@ class Tree {
 // Fails (empty) for a missing path or one that is not a folder.
 std::optional<Tree> openTree(const std::string& path);
 
+// The folders of one tree reached by descriptors, one component at a time relative to the
+// folder before (openat, never following a link), so that a path below the root may be of any
+// length. The chain to the folder asked for last stays open: the next folder in sorted or
+// breadth-first order opens only the components that differ.
+class FolderChain {
+ public:
+  explicit FolderChain(const Tree& tree);  // the tree must outlive the chain
+  // Opens the root itself, without following a final link; a failure is seen by open().
+  explicit FolderChain(const std::string& rootPath);
+  ~FolderChain();
+  FolderChain(const FolderChain&) = delete;
+  FolderChain& operator=(const FolderChain&) = delete;
+
+  // The descriptor of the folder at relative ("" for the root), owned by the chain; -1 with
+  // lastError set.
+  int open(const std::string& relative);
+  // The descriptor of the folder that holds relative's last component, which goes to leaf.
+  int parentOf(const std::string& relative, std::string& leaf);
+
+ private:
+  int openComponents(std::vector<std::string> parts);
+
+  Tree owned_;
+  int root_ = -1;
+  int rootError_ = 0;
+  std::vector<std::string> names_;
+  std::vector<int> fds_;
+};
+
+// The kind of relative below the chain's root ("" for the root), examined without following a
+// final link; KindNone with lastError set when it cannot be examined (ENOENT: not there).
+uint8_t entryKind(FolderChain& chain, const std::string& relative);
+
+// Lists the folder at relative below the chain's root ("" for the root), like listFolder.
+Listing listFolder(FolderChain& chain, const std::string& relative);
+
+// Takes an exclusive lock on the tree's root folder, held until the tree is closed (also when
+// the process is killed). Busy: another open of the folder holds it (another updater).
+// Unsupported: the file system keeps no such locks.
+enum class LockResult { Locked, Busy, Unsupported };
+LockResult lockExclusive(const Tree& tree);
+
 // True when inner is outer itself or lies below it (canonical paths compared by components).
 bool within(const Tree& inner, const Tree& outer);
 
@@ -139,6 +183,10 @@ inline constexpr const char* kTemporaryPrefix = ".updtmp-";
 // True for a name of the exact form TreeCopy gives its temporaries: the prefix, a process
 // number, '-' and eight lowercase hexadecimal digits.
 bool isTemporaryName(std::string_view name);
+
+// True for a temporary's name whose process number is that of another process that runs now:
+// a copy still at work, not the leftover of a killed one.
+bool temporaryInUse(std::string_view name);
 
 // Removes a temporary left by a killed copy: only a regular file with a temporary's name,
 // reached without following a link. Ok when removed.

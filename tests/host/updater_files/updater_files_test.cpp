@@ -14,6 +14,7 @@
 #include "host/system/testing.hpp"
 #include "host/system/updater_files.hpp"
 #include "host/system/updater_process.hpp"
+#include "tests/support/deep_path.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -59,6 +60,67 @@ TEST(UpdaterFiles, ListingIsSortedAndNeverFollowsALink) {
   EXPECT_EQ(listFolder("nothing").result, ListResult::Missing);
   host::test::injectFailure("ufs.list");
   EXPECT_EQ(listFolder("f").result, ListResult::Unreadable);
+}
+
+// Below a tree's root, kinds and listings reached one folder at a time: the same kinds as by
+// path, and also beyond the path limit, where a full path cannot be examined at all.
+TEST(UpdaterFiles, KindsAndListingsByFolderHaveNoPathLimit) {
+  support::TempDir dir;
+  const std::vector<std::string> deep = support::deepFolders();
+  ASSERT_TRUE(support::writeDeep(dir.path() + "/root", deep, "file", "x"));
+  ASSERT_TRUE(support::writeDeep(dir.path() + "/root", deep, ".hidden", "x"));
+  ASSERT_TRUE(support::writeDeep(dir.path() + "/root", deep, "ro", "x"));
+  ASSERT_TRUE(support::chmodDeep(dir.path() + "/root", deep, "ro", 0444));
+  dir.write("root/top", "x");
+  ASSERT_EQ(::symlink("top", "root/link"), 0);
+  ASSERT_EQ(::mkfifo("root/fifo", 0600), 0);
+  const std::string bottom = support::deepPath(deep);
+  ASSERT_EQ(entryKind(dir.path() + "/root/" + bottom + "/file"), KindNone);  // too long as one path
+
+  FolderChain chain(dir.path() + "/root");
+  struct Case {
+    std::string relative;
+    uint8_t kind;
+  };
+  const Case cases[] = {
+      {"", KindFolder},
+      {bottom + "/file", KindFile},
+      {bottom + "/.hidden", KindFile | KindHidden},
+      {bottom + "/ro", KindFile | KindReadOnly},
+      {bottom, KindFolder},
+      {"top", KindFile},
+      {"link", KindSpecial},
+      {"fifo", KindSpecial},
+      {"missing", KindNone},
+      {"link/x", KindNone},
+      {"../root/top", KindNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(entryKind(chain, c.relative), c.kind) << c.relative;
+  host::test::injectFailure("ufs.attributes.below");
+  EXPECT_EQ(entryKind(chain, "top"), KindNone);
+
+  Listing l = listFolder(chain, bottom);
+  ASSERT_EQ(l.result, ListResult::Ok);
+  std::vector<std::string> names;
+  for (auto& n : l.names) names.push_back(n.bytes);
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "file", "ro"}));
+  EXPECT_EQ(listFolder(chain, "link").result, ListResult::Missing);
+  EXPECT_EQ(listFolder(chain, "missing").result, ListResult::Missing);
+  FolderChain none(dir.path() + "/nothing");
+  EXPECT_EQ(listFolder(none, "").result, ListResult::Missing);
+  EXPECT_EQ(entryKind(none, "top"), KindNone);
+}
+
+// One holder of a folder's lock at a time; the lock ends when its holder closes the folder.
+TEST(UpdaterFiles, FolderLockHasOneHolder) {
+  support::TempDir dir;
+  dir.makeFolder("app");
+  auto first = openTree("app"), second = openTree("app");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(lockExclusive(*first), LockResult::Locked);
+  EXPECT_EQ(lockExclusive(*second), LockResult::Busy);
+  first.reset();
+  EXPECT_EQ(lockExclusive(*second), LockResult::Locked);
 }
 
 TEST(UpdaterFiles, TreesAndContainment) {

@@ -1,6 +1,7 @@
 // The built updater program run headless with an answer file on generated trees: the main
 // path and each way it ends early, checked through its dialog transcript and the trees.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,14 +22,16 @@ struct RunResult {
   std::string transcript;  // standard error
 };
 
-// Copies the program into the patch folder (it takes "data" from beside itself) and runs it there.
-RunResult runUpdater(const support::PatchTree& tree, const std::vector<std::string>& answers) {
-  std::filesystem::copy_file(UPDATER_BINARY, tree.patch + "/updater",
-                             std::filesystem::copy_options::overwrite_existing);
+// Copies the program into a patch folder (it takes "data" from beside itself; by default the
+// tree's own) and runs it there.
+RunResult runUpdater(const support::PatchTree& tree, const std::vector<std::string>& answers,
+                     const std::string& patch = "") {
+  const std::string folder = patch.empty() ? tree.patch : patch;
+  std::filesystem::copy_file(UPDATER_BINARY, folder + "/updater", std::filesystem::copy_options::overwrite_existing);
   std::string script;
   for (const auto& a : answers) script += a + "\n";
   tree.dir.write("answers", script);
-  std::string command = "cd '" + tree.patch + "' && HOST_BACKEND=headless HOST_DIALOG_SCRIPT='" + tree.dir.path() +
+  std::string command = "cd '" + folder + "' && HOST_BACKEND=headless HOST_DIALOG_SCRIPT='" + tree.dir.path() +
                         "/answers' ./updater 2>'" + tree.dir.path() + "/stderr'";
   int status = std::system(command.c_str());
   return RunResult{status, tree.dir.read("stderr")};
@@ -60,24 +63,30 @@ TEST(UpdaterProgram, UpdatesTheInstallation) {
                                                             "obj/room01.x=new room", "ソフト/", "ソフト/表.txt=表"}));
 }
 
+// Starts the program already copied into the patch folder, with the answers of a file in the
+// tree's folder and its transcript written to `transcript` (a pipe's writing end; the caller
+// closes its own copy). -1 when it cannot start.
+pid_t startUpdater(const support::PatchTree& tree, const std::string& answers, int transcript) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(transcript, 2);
+    if (::chdir(tree.patch.c_str()) != 0) ::_exit(127);
+    ::setenv("HOST_BACKEND", "headless", 1);
+    ::setenv("HOST_DIALOG_SCRIPT", (tree.dir.path() + "/" + answers).c_str(), 1);
+    ::execl("./updater", "updater", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
 // Runs the updater as a child with its transcript on a pipe and kills it once it has shown
 // `shown` files copied, after `delayMicros` more (the kill lands in the next copy, in a sync or
 // in the renames).
 void runAndKill(const support::PatchTree& tree, int shown, int delayMicros) {
   int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  pid_t child = ::fork();
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  pid_t child = startUpdater(tree, "answers", out[1]);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(out[1], 2);
-    ::close(out[0]);
-    ::close(out[1]);
-    if (::chdir(tree.patch.c_str()) != 0) ::_exit(127);
-    ::setenv("HOST_BACKEND", "headless", 1);
-    ::setenv("HOST_DIALOG_SCRIPT", (tree.dir.path() + "/answers").c_str(), 1);
-    ::execl("./updater", "updater", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   ::close(out[1]);
   const std::string progress = "dialog-script: dialog.int 1004 text=\"" + std::to_string(shown) + "\"\n";
   std::string seen;
@@ -237,6 +246,104 @@ TEST(UpdaterProgram, WithoutDisplayOrScriptItDeclines) {
   EXPECT_NE(err.find("(no display: answered No)"), std::string::npos) << err;
   EXPECT_NE(err.find("ユーザーによってアップデートは中断されました。"), std::string::npos) << err;
   EXPECT_EQ(tree.listing("app"), std::vector<std::string>{"game=old game"});
+}
+
+// The error log as the program keeps it: a log larger than its limit of 1,024 bytes is emptied
+// before the next entry, one of that size or smaller is appended to.
+TEST(UpdaterProgram, ErrorLogLargerThanItsLimitIsEmptiedBeforeTheEntry) {
+  const std::string ini = "[ApplicationInfo]\nname=A\nname=B\nbasename=game\nnewversion=2\noldversion=1\n";
+  struct Case {
+    size_t before;
+    bool emptied;
+  };
+  for (Case c : {Case{1500, true}, Case{1025, true}, Case{1024, false}}) {
+    SCOPED_TRACE(c.before);
+    support::PatchTree tree(ini);
+    const std::string old(c.before, 'o');
+    tree.dir.write("patch/ErrorLog.txt", old);
+    RunResult run = runUpdater(tree, {"ok"});
+    EXPECT_NE(run.transcript.find("message error ok caption=\"TransactionError\""), std::string::npos) << run.transcript;
+    const std::string log = tree.dir.read("patch/ErrorLog.txt");
+    const std::string kept = c.emptied ? "" : old;
+    ASSERT_EQ(log.substr(0, kept.size()), kept);
+    // What follows is exactly one entry: five lines and an empty one, stored with CR LF.
+    const std::string entry = log.substr(kept.size());
+    EXPECT_EQ(entry.rfind("module : " + tree.patch + "/updater\r\nfile : CINI.cpp\r\nline : ", 0), 0u) << entry;
+    EXPECT_NE(entry.find("\r\ntime : "), std::string::npos) << entry;
+    const std::string end = "\r\nerror : エラーを詳細を添えて製作者へご一報を・・・\r\n\r\n";
+    ASSERT_GE(entry.size(), end.size());
+    EXPECT_EQ(entry.substr(entry.size() - end.size()), end);
+    EXPECT_EQ(entry.find("module : ", 1), std::string::npos) << entry;
+  }
+}
+
+// Two updates of one installation at once, as two processes. The first is held in the middle of
+// its copy (its transcript fills a small pipe the test stops reading), with copied files waiting
+// in temporaries; the second is refused at once and changes nothing; the first then completes.
+TEST(UpdaterProgram, ASecondUpdateOfAFolderBeingUpdatedIsRefusedAndTheFirstCompletes) {
+  // More transcript than the pipe holds: the first run cannot end before the test reads on.
+  constexpr int kFiles = 200;
+  auto name = [](int i) { return "sub" + std::to_string(i % 4) + "/file" + std::to_string(i) + ".dat"; };
+  auto bytes = [](int i) { return "new " + std::to_string(i); };
+  support::PatchTree tree;
+  for (int i = 0; i < kFiles; ++i) tree.data(name(i), bytes(i));
+  for (int i = 0; i < kFiles; i += 3) tree.installed(name(i), "old");
+  std::filesystem::copy_file(UPDATER_BINARY, tree.patch + "/updater");
+  tree.dir.write("first-answers", "yes\nfolder " + tree.app + "\nok\n");
+  tree.dir.write("second/update.ini", support::kDefaultIni);
+  tree.dir.write("second/data/second.txt", "from the second update");
+
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_GE(::fcntl(out[1], F_SETPIPE_SZ, 4096), 0);
+  pid_t first = startUpdater(tree, "first-answers", out[1]);
+  ASSERT_GE(first, 0);
+  ::close(out[1]);
+  // However the test ends, the first run does not outlive it.
+  struct Reaper {
+    pid_t pid;
+    int fd;
+    ~Reaper() {
+      if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+      ::close(fd);
+    }
+  } reaper{first, out[0]};
+  auto readUntil = [&](const std::string& wanted, std::string& seen) {
+    char buffer[512];
+    while (wanted.empty() || seen.find(wanted) == std::string::npos) {
+      ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) return;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  std::string firstTranscript;
+  readUntil("dialog-script: dialog.int 1004 text=\"1\"\n", firstTranscript);
+  ASSERT_NE(firstTranscript.find("dialog.int 1004 text=\"1\""), std::string::npos) << firstTranscript;
+  const std::vector<std::string> inFlight = temporariesIn(tree.app);
+  ASSERT_FALSE(inFlight.empty());
+
+  RunResult second = runUpdater(tree, {"yes", "folder " + tree.app, "ok"}, tree.dir.path() + "/second");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_TRUE(has(second.transcript, abortLine("選択したフォルダ\\r\\n" + tree.app +
+                                                "/\\r\\nは別のアップデートパッチが更新中です。")))
+      << second.transcript;
+  EXPECT_EQ(second.transcript.find("dialog.create"), std::string::npos) << second.transcript;
+  for (const std::string& t : inFlight) EXPECT_TRUE(std::filesystem::exists(t)) << t;
+
+  readUntil("", firstTranscript);
+  int status = -1;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  reaper.pid = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(has(firstTranscript, "dialog.int 1004 text=\"" + std::to_string(kFiles) + "\"")) << firstTranscript;
+  EXPECT_NE(firstTranscript.find("message information ok"), std::string::npos) << firstTranscript;
+  EXPECT_EQ(firstTranscript.find("message warning"), std::string::npos) << firstTranscript;
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(tree.appFile(name(i)), bytes(i)) << name(i);
+  EXPECT_FALSE(tree.dir.exists("app/second.txt"));
+  EXPECT_EQ(temporariesIn(tree.app), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // message path, and what each failure leaves on disk.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "host/dialogs/testing.hpp"
 #include "host/system/testing.hpp"
+#include "tests/support/deep_path.hpp"
 #include "tests/updater/support/patch_tree.hpp"
 #include "updater/UpdatePatch.hpp"
 
@@ -270,6 +275,135 @@ TEST(Update, InternalFaultsAreLoggedAndShown) {
     std::string log = tree.dir.read("patch/ErrorLog.txt");
     EXPECT_NE(log.find("error : エラーを詳細を添えて製作者へご一報を・・・\r\n\r\n"), std::string::npos) << log;
   }
+}
+
+// The lines of the transcript from the progress dialog's creation on.
+std::vector<std::string> fromDialogOn() {
+  auto lines = host::ui::test::transcriptLines();
+  auto first = std::find(lines.begin(), lines.end(), "dialog.create 102");
+  return std::vector<std::string>(first, lines.end());
+}
+
+const std::string kDone =
+    "message information ok caption=\"テスト アップデートパッチ\" text=\"テスト アップデートパッチは\\r\\nバージョン "
+    "1.01 へのアップデートを正常に完了しました。\\r\\n\\r\\nお疲れ様でした。\\r\\nOK を押しすと終了します。\\r\\n\"";
+
+// A file whose full path passes the path limit is copied like any other, counted in the dialog,
+// and written to the bottom of the installation; the folders on the way are made.
+TEST(Update, FilesBeyondThePathLimitAreCopiedAndCounted) {
+  const std::vector<std::string> deep = support::deepFolders();
+  support::PatchTree tree;
+  ASSERT_GT((tree.patch + "/data/" + support::deepPath(deep, "bottom.txt")).size(), 4096u);
+  tree.data("a.txt", "new a");
+  ASSERT_TRUE(support::writeDeep(tree.patch + "/data", deep, "bottom.txt", "new bottom"));
+  ASSERT_TRUE(support::writeDeep(tree.patch + "/data", deep, "sibling.txt", "new sibling"));
+  host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+  WinMain(nullptr);
+
+  const std::string bottom = support::deepPath(deep, "bottom.txt"), sibling = support::deepPath(deep, "sibling.txt");
+  EXPECT_EQ(fromDialogOn(), (std::vector<std::string>{
+                                "dialog.create 102", "dialog.text 1005 text=\" / 3\"", "dialog.int 1004 text=\"0\"",
+                                "dialog.text 1001 text=\"a.txt\"", "dialog.int 1004 text=\"1\"",
+                                "dialog.text 1001 text=\"" + bottom + "\"", "dialog.int 1004 text=\"2\"",
+                                "dialog.text 1001 text=\"" + sibling + "\"", "dialog.int 1004 text=\"3\"",
+                                "dialog.close", "dialog.end 0", kDone}));
+  EXPECT_EQ(tree.appFile("a.txt"), "new a");
+  EXPECT_EQ(support::readDeep(tree.app, deep, "bottom.txt"), "new bottom");
+  EXPECT_EQ(support::readDeep(tree.app, deep, "sibling.txt"), "new sibling");
+}
+
+// The installation's side of the scan sees what stands beyond the path limit: an old file there
+// is replaced, a read-only one stops the update before anything is written, its full path named.
+TEST(Update, InstalledFilesBeyondThePathLimitAreScanned) {
+  const std::vector<std::string> deep = support::deepFolders();
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    support::PatchTree tree;
+    ASSERT_TRUE(support::writeDeep(tree.patch + "/data", deep, "bottom.txt", "new bottom"));
+    ASSERT_TRUE(support::writeDeep(tree.app, deep, "bottom.txt", "old bottom"));
+    if (readOnly) {
+      ASSERT_TRUE(support::chmodDeep(tree.app, deep, "bottom.txt", 0444));
+    }
+    host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+    WinMain(nullptr);
+    if (readOnly) {
+      EXPECT_EQ(abortMessageShown(), abortText("アップデート先のファイル\r\n" + tree.app + "/" +
+                                               support::deepPath(deep, "bottom.txt") +
+                                               "\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。"));
+      EXPECT_EQ(support::readDeep(tree.app, deep, "bottom.txt"), "old bottom");
+    } else {
+      EXPECT_EQ(host::ui::test::transcriptLines().back(), kDone);
+      EXPECT_EQ(support::readDeep(tree.app, deep, "bottom.txt"), "new bottom");
+    }
+  }
+}
+
+// An entry that is listed but whose kind cannot be read, in either tree, stops the update in
+// the scan: the abort box comes, never the completion box, and nothing is written.
+TEST(Update, AnEntryWhoseKindCannotBeReadStopsTheUpdate) {
+  struct Case {
+    const char* what;
+    int failingRead;  // entries are examined in the installation first, then in the source
+  };
+  for (const Case& c : {Case{"the installation's game", 1}, Case{"the source's a.txt", 2}}) {
+    SCOPED_TRACE(c.what);
+    support::PatchTree tree;
+    tree.data("a.txt", "new");
+    tree.data("sub/b.txt", "new");
+    auto before = tree.listing("app");
+    host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+    injectFailure("ufs.attributes.below", When::Nth, c.failingRead);
+    WinMain(nullptr);
+    EXPECT_EQ(abortMessageShown(), abortText("アップデートファイルの列挙に失敗しました。"));
+    for (const std::string& line : host::ui::test::transcriptLines())
+      EXPECT_EQ(line.rfind("message information", 0), std::string::npos) << line;
+    EXPECT_EQ(tree.listing("app"), before);
+    host::test::clearFailures();
+  }
+}
+
+// A folder another update holds is refused as soon as it is chosen, and nothing is written.
+TEST(Update, AFolderAnotherUpdateHoldsIsRefusedAtOnce) {
+  support::PatchTree tree;
+  tree.data("a.txt", "new");
+  auto other = host::ufs::openTree(tree.app);
+  ASSERT_TRUE(other);
+  ASSERT_EQ(host::ufs::lockExclusive(*other), host::ufs::LockResult::Locked);
+  auto before = tree.listing("app");
+  host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+  WinMain(nullptr);
+  EXPECT_EQ(abortMessageShown(),
+            abortText("選択したフォルダ\r\n" + tree.app + "/\r\nは別のアップデートパッチが更新中です。"));
+  EXPECT_EQ(fromDialogOn(), std::vector<std::string>{});
+  EXPECT_EQ(tree.listing("app"), before);
+
+  // Once the other update has ended, the folder is updated.
+  other.reset();
+  host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+  WinMain(nullptr);
+  EXPECT_EQ(host::ui::test::transcriptLines().back(), kDone);
+  EXPECT_EQ(tree.appFile("a.txt"), "new");
+}
+
+// Only the temporaries of processes that no longer run are leftovers: one whose process runs
+// (an update of an enclosing folder at work) is left alone.
+TEST(Update, TemporariesOfARunningProcessAreLeftAlone) {
+  pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  auto temporary = [](pid_t pid) { return ".updtmp-" + std::to_string(pid) + "-0000abcd"; };
+
+  support::PatchTree tree;
+  tree.data("sub/a.txt", "new");
+  tree.installed("sub/" + temporary(::getppid()), "running");
+  tree.installed("sub/" + temporary(gone), "killed");
+  tree.installed(temporary(::getpid()), "this process's number, left by an earlier run");
+  host::ui::test::useScript({"yes", "folder " + tree.app, "ok"});
+  WinMain(nullptr);
+  EXPECT_EQ(host::ui::test::transcriptLines().back(), kDone);
+  EXPECT_EQ(tree.listing("app"), (std::vector<std::string>{"game=old game", "sub/", "sub/" + temporary(::getppid()) + "=running",
+                                                            "sub/a.txt=new"}));
 }
 
 }  // namespace
