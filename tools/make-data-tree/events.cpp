@@ -1,5 +1,6 @@
 #include "tools/make-data-tree/events.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -45,7 +46,7 @@ struct EventSpec {
 // sorcerer melts away while the time holds at 4; in event 10 the girl is gone in the cut at 37 to 38.
 const EventSpec kEvents[11] = {
     {"Frame42_camera", 100, {0, 12, 0}, Place::TowerTop, 86, -1,
-     {{Who::Master, 1.3, 0, 90, 0, 92, 52, -1}, {Who::Sorcerer, 1.7, 1.8, 45, 17, 92, -1, -1}}, 2},
+     {{Who::Master, 1.3, 0, 90, 0, 92, 52, -1}, {Who::Sorcerer, 2.5, 1.8, 45, 17, 92, -1, -1}}, 2},
     {"Frame56_camera", 30, {-7, 0, -7}, Place::None, -1, 5, {}, 0},
     {"Frame14_camera", 75, {0, 0, 0}, Place::Chapel, -1, -1, {{Who::Priestess, 1.3, 0, 90}}, 1},
     {"Frame13_camera", 40, {0, 0, 0}, Place::CastleGate, -1, -1, {{Who::Sorcerer, 1.3, 0, 90}}, 1},
@@ -264,12 +265,15 @@ void addPlace(AnimatedModel& m, const std::string& prefix, const EventSpec& spec
       break;
     }
     case Place::HallInChains: {
-      // Two posts at his sides, a chain from each to his hand.
+      // A frame of two posts and a beam behind him (seen from the heroine), a chain from each
+      // post to his hand.
       const int iron = set.material(solid(prefix + "Chain", {64, 64, 72}));
-      for (double z : {-1.0, 1.0}) {
-        set.box(v(1.2, 0, z - 0.12), v(1.44, 2.4, z + 0.12), stone);
-        const double z0 = z < 0 ? z + 0.12 : 0.3, z1 = z < 0 ? -0.3 : z - 0.12;
-        set.box(v(1.28, 0.72, z0), v(1.36, 0.8, z1), iron);
+      set.box(v(1.95, 2.1, -0.9), v(2.1, 2.25, 0.9), stone);
+      for (double side : {-1.0, 1.0}) {
+        const double post = 0.82 * side, hand = 0.3 * side;
+        set.box(v(1.95, 0, post - 0.08), v(2.1, 2.1, post + 0.08), stone);
+        set.box(v(1.3, 0.7, hand - 0.03), v(1.95, 0.76, hand + 0.03), iron);
+        set.box(v(1.92, 0.7, std::min(hand, post)), v(1.98, 0.76, std::max(hand, post)), iron);
       }
       for (double x : {-4.0, 4.5}) set.box(v(x, 0, 4), v(x + 0.8, 8, 4.8), stone);
       break;
