@@ -159,8 +159,14 @@ std::vector<Key> fallKeys(int fall, int rise, int lastKey) {
   std::vector<Mark> marks;
   const bool downFirst = rise >= 0 && (fall < 0 || rise < fall);
   marks.push_back({0, downFirst});
-  if (fall >= 0) marks.insert(marks.end(), {{fall - 1, false}, {fall, true}});
-  if (rise >= 0) marks.insert(marks.end(), {{rise - 1, true}, {rise, false}});
+  if (fall >= 0) {
+    marks.push_back({fall - 1, false});
+    marks.push_back({fall, true});
+  }
+  if (rise >= 0) {
+    marks.push_back({rise - 1, true});
+    marks.push_back({rise, false});
+  }
   std::vector<Key> keys;
   for (const Mark& mk : marks) {
     if (!keys.empty() && mk.time <= keys.back().time) continue;
@@ -175,8 +181,14 @@ std::vector<Key> fallKeys(int fall, int rise, int lastKey) {
 std::vector<Key> stageKeys(Vec3 where, Quat facing, int in, int out, int lastKey) {
   const Vec3 sunk = where + Vec3{0, kBelow, 0};
   std::vector<std::pair<int, bool>> marks{{0, in <= 0}};
-  if (in > 0) marks.insert(marks.end(), {{in - 1, false}, {in, true}});
-  if (out >= 0) marks.insert(marks.end(), {{out - 1, true}, {out, false}});
+  if (in > 0) {
+    marks.emplace_back(in - 1, false);
+    marks.emplace_back(in, true);
+  }
+  if (out >= 0) {
+    marks.emplace_back(out - 1, true);
+    marks.emplace_back(out, false);
+  }
   marks.push_back({lastKey, out < 0});
   std::vector<Key> keys;
   for (const auto& [time, shown] : marks) {

@@ -123,7 +123,8 @@ TEST(ReplayProgram, TheOpeningEventShowsTheMasterBesideTheHeroine) {
   MakeDataTree(dir);
   dir.write("story.txt", "9000 down Z\n9050 up Z\n");
   const std::string png = dir.path() + "/opening.png";
-  ASSERT_EQ(Replay(dir, {"--seed", "1", "--ms", "30100", "--input", dir.path() + "/story.txt", "--shot", "30000:" + png}), 0);
+  ASSERT_EQ(Replay(dir, {"--seed", "1", "--ms", "30100", "--input", dir.path() + "/story.txt", "--shot", "30000:" + png}), 0)
+      << dir.read("errors.txt");
   const Shot shot = ReadPng(png);
   ASSERT_EQ(shot.rgb.size(), 640u * 480u * 3u);
   auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
