@@ -20,13 +20,13 @@ enum class Who { Master, Sorcerer, Priestess, Girl };
 
 // One figure on the stage. Times are key times of the event: a figure rises out of the floor
 // over the key before `in` (0: there from the start), sinks through it over the key before
-// `out` (−1: stays), falls on its back over the key before `fall` and gets up over the key
-// before `rise` (−1: neither).
+// `out` (−1: stays) and rises again over the key before `back` (−1: stays away), falls on its
+// back over the key before `fall` and gets up over the key before `rise` (−1: neither).
 struct Figure {
   Who who;
   double x, z;  // from the stage point
   int facing;   // degrees about +y; 90 faces −x, towards the heroine
-  int in = 0, out = -1, fall = -1, rise = -1;
+  int in = 0, out = -1, fall = -1, rise = -1, back = -1;
 };
 
 struct EventSpec {
@@ -42,14 +42,15 @@ struct EventSpec {
 // The heroine stands left of the stage point facing +x, whoever speaks with her right of it facing
 // her, so that the camera, swaying from −z, sees both side by side. Key times follow the scripts:
 // in event 0 the sorcerer comes at 17 ("???"), the master is struck down at 52 and both are gone by
-// 92, after the blow at 85 has felled her; in event 1 she comes round and rises at 5; in event 8 the
+// 92, after the blow at 85 has felled her; in event 1 she comes round and rises at 5; in event 3 the
+// sorcerer speaks first unseen ("???", at 5), is gone after the cut to 17 and back at 19; in event 8 the
 // sorcerer melts away while the time holds at 4; in event 10 the girl is gone in the cut at 37 to 38.
 const EventSpec kEvents[11] = {
     {"Frame42_camera", 100, {0, 12, 0}, Place::TowerTop, 86, -1,
      {{Who::Master, 1.3, 0, 90, 0, 92, 52, -1}, {Who::Sorcerer, 2.5, 1.8, 45, 17, 92, -1, -1}}, 2},
     {"Frame56_camera", 30, {-7, 0, -7}, Place::None, -1, 5, {}, 0},
     {"Frame14_camera", 75, {0, 0, 0}, Place::Chapel, -1, -1, {{Who::Priestess, 1.3, 0, 90}}, 1},
-    {"Frame13_camera", 40, {0, 0, 0}, Place::CastleGate, -1, -1, {{Who::Sorcerer, 1.3, 0, 90}}, 1},
+    {"Frame13_camera", 40, {0, 0, 0}, Place::CastleGate, -1, -1, {{Who::Sorcerer, 1.3, 0, 90, 5, 17, -1, -1, 19}}, 1},
     {"Frame13_camera", 15, {0, 0, 0}, Place::CastleGate, -1, -1, {{Who::Sorcerer, 1.3, 0, 90}}, 1},
     {"Frame13_camera", 45, {-7, 0, -6}, Place::HallInChains, -1, -1, {{Who::Master, 1.3, 0, 90}}, 1},
     {"Frame13_camera", 30, {0, 0, 0}, Place::Throne, -1, -1, {{Who::Sorcerer, 1.3, 0, 90}}, 1},
@@ -177,8 +178,9 @@ std::vector<Key> fallKeys(int fall, int rise, int lastKey) {
   return keys;
 }
 
-// Position keys of a figure's frame: at `where`, below it before `in` and from `out` on.
-std::vector<Key> stageKeys(Vec3 where, Quat facing, int in, int out, int lastKey) {
+// Position keys of a figure's frame: at `where`, below it before `in` and from `out` on (until
+// `back`).
+std::vector<Key> stageKeys(Vec3 where, Quat facing, int in, int out, int back, int lastKey) {
   const Vec3 sunk = where + Vec3{0, kBelow, 0};
   std::vector<std::pair<int, bool>> marks{{0, in <= 0}};
   if (in > 0) {
@@ -189,7 +191,11 @@ std::vector<Key> stageKeys(Vec3 where, Quat facing, int in, int out, int lastKey
     marks.emplace_back(out - 1, true);
     marks.emplace_back(out, false);
   }
-  marks.push_back({lastKey, out < 0});
+  if (back >= 0) {
+    marks.emplace_back(back - 1, false);
+    marks.emplace_back(back, true);
+  }
+  marks.push_back({lastKey, out < 0 || back >= 0});
   std::vector<Key> keys;
   for (const auto& [time, shown] : marks) {
     if (!keys.empty() && time <= keys.back().time) continue;
@@ -200,15 +206,15 @@ std::vector<Key> stageKeys(Vec3 where, Quat facing, int in, int out, int lastKey
 
 // A figure as three frames: the placed one (keyed position and facing), the falling one inside it
 // (keyed rotation) and the body.
-void addFigure(AnimatedModel& m, const std::string& name, Vec3 where, int facing, int in, int out, int fall, int rise,
-               int lastKey, Frame body) {
+void addFigure(AnimatedModel& m, const std::string& name, Vec3 where, const Figure& t, int lastKey, Frame body) {
   Frame placed = frame(name, where);
   Frame falling = frame(name + "Fall");
   falling.children.push_back(std::move(body));
   placed.children.push_back(std::move(falling));
   m.root.children.push_back(std::move(placed));
-  m.animations.push_back({name + "AnimPlace", name, stageKeys(where, rotation(Axis::Y, facing), in, out, lastKey)});
-  m.animations.push_back({name + "AnimFall", name + "Fall", fallKeys(fall, rise, lastKey)});
+  m.animations.push_back(
+      {name + "AnimPlace", name, stageKeys(where, rotation(Axis::Y, t.facing), t.in, t.out, t.back, lastKey)});
+  m.animations.push_back({name + "AnimFall", name + "Fall", fallKeys(t.fall, t.rise, lastKey)});
 }
 
 // A disc standing upright, facing −z: an octagon of triangles about `centre`.
@@ -229,7 +235,7 @@ void addPlace(AnimatedModel& m, const std::string& prefix, const EventSpec& spec
   auto v = [&](double x, double y, double z) { return o + Vec3{x, y, z}; };
   Mesh set;
   set.name = prefix + "PlaceMesh";
-  const int stone = set.material(solid(prefix + "Stone", {150, 146, 136}));
+  const int stone = set.material(solid(prefix + "Stone", {124, 122, 136}));
   switch (spec.place) {
     case Place::None: return;
     case Place::TowerTop: {
@@ -341,15 +347,17 @@ AnimatedModel eventMainSet(int event) {
   palette.torso = event <= 3 ? Rgb{220, 80, 120} : event <= 7 ? Rgb{220, 160, 60} : Rgb{120, 200, 120};
   // Alone, she faces the camera; else the one she speaks with.
   const bool alone = spec.castCount == 0;
-  addFigure(m, prefix + "Actor", spec.stage + Vec3{alone ? 0 : kHeroineX, 0, 0}, alone ? 0 : -90, 0, -1,
-            spec.heroineFall, spec.heroineRise, spec.lastKey, heroineHierarchy(prefix, palette));
+  Figure heroine{Who::Master, alone ? 0 : kHeroineX, 0, alone ? 0 : -90};  // `who` unused for her
+  heroine.fall = spec.heroineFall;
+  heroine.rise = spec.heroineRise;
+  addFigure(m, prefix + "Actor", spec.stage + Vec3{heroine.x, 0, 0}, heroine, spec.lastKey,
+            heroineHierarchy(prefix, palette));
   for (int i = 0; i < spec.castCount; ++i) {
     const Figure& f = spec.cast[i];
     const std::string name = prefix + nameOf(f.who);
     Frame body = frame(name + "Body");
     body.meshes.push_back(figureMesh(name, lookOf(f.who)));
-    addFigure(m, name, spec.stage + Vec3{f.x, 0, f.z}, f.facing, f.in, f.out, f.fall, f.rise, spec.lastKey,
-              std::move(body));
+    addFigure(m, name, spec.stage + Vec3{f.x, 0, f.z}, f, spec.lastKey, std::move(body));
   }
 
   // The camera sways from 30° left to 30° right of −z and back, kCameraDistance from the stage
