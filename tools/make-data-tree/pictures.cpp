@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace datatree {
 
@@ -188,7 +189,14 @@ void addTextures(Tree& tree) {
                                         "pic/deth_face",    "pic/deth3_face", "pic/vice2_face",
                                         "pic/z_knight_face", "pic/mino_face", "pic/vice_face"};
   for (int i = 0; i < 9; ++i) put(tree, kFaces[i], face(kCharacterColours[i]), 8);
-  put(tree, "pic/red", Image(16, 16, {220, 40, 40}), 8);
+  {  // 30: the practice menu's mark, drawn additively over the lower half of a line of text: a
+     // bright line along its bottom under a glow that fades out upwards, so the words above it stay
+     // clear and the mark reads as an underline, not a bar through them.
+    Image img(16, 16);
+    static const Rgb kGlow[6] = {{24, 4, 4}, {48, 8, 8}, {80, 14, 12}, {120, 22, 18}, {170, 34, 28}, {255, 90, 60}};
+    for (int i = 0; i < 6; ++i) img.fill(0, 10 + i, 15, 10 + i, kGlow[i]);
+    put(tree, "pic/red", img, 8);
+  }
   {
     Image img(64, 64, {96, 96, 112});
     img.border(3, {224, 224, 232});
@@ -201,14 +209,27 @@ void addTextures(Tree& tree) {
 }
 
 void addSprites(Tree& tree) {
-  {  // gauge frame: outlines around the hold gauges and hit-point bars, segment ticks
+  {  // gauge frame, drawn around the HUD quads it frames. The picture is stretched over the screen
+     // from a thirtieth of the height down, so picture x is HUD grid x and picture y is grid y − 8.
+     // Hold gauges (grid x 42 to 158 and 162 to 278, y 17 to 49) in two panels whose top line runs
+     // above the enemy's name (grid y 12 on, right edge at x 280), so no line crosses the name;
+     // hit-point bars (x 33 to 141 and 179 to 287, y 25 to 29) in frames of their own, the panels'
+     // outer sides left open where a bar passes through them.
     Image img(320, 128);
     const Rgb line{200, 200, 210};
-    img.outline(41, 8, 159, 42, line);
-    img.outline(161, 8, 279, 42, line);
-    img.outline(32, 16, 142, 22, line);
-    img.outline(178, 16, 288, 22, line);
-    for (int x : {134, 95, 186, 225}) img.fill(x, 43, x, 45, line);
+    const int top = 2, bottom = 41, barTop = 16, barBottom = 21;
+    for (const auto& [outer, inner] : {std::pair{38, 158}, std::pair{281, 161}}) {
+      const int x0 = std::min(outer, inner), x1 = std::max(outer, inner);
+      img.fill(x0, top, x1, top, line);
+      img.fill(x0, bottom, x1, bottom, line);
+      img.fill(inner, top, inner, bottom, line);
+      img.fill(outer, top, outer, barTop, line);
+      img.fill(outer, barBottom, outer, bottom, line);
+    }
+    img.outline(32, barTop, 141, barBottom, line);
+    img.outline(178, barTop, 287, barBottom, line);
+    // Segment ends of the hold gauges (24 and 63 grid units from the middle), under the panels.
+    for (int x : {134, 95, 186, 225}) img.fill(x, bottom + 1, x, bottom + 3, line);
     put(tree, "pic/gauge", img, 8);
   }
   {  // banner behind the technique name: light body, cut corners

@@ -21,6 +21,11 @@ constexpr double kHalf = 15, kGap = 4, kWallTop = 40, kVisibleWall = 5, kRadar =
 // distance: what the front plane cuts away of a wall, and the view out of an opening, then show
 // these instead of the empty background.
 constexpr double kOuter = 22, kOuterWall = 12;
+// The sky around it all: inward walls at kSky on every side, kSkyTop high, a lid on top, and the
+// ground carried out to them, so that no view over a wall (a room's far side seen from its other
+// end, an event's camera high on a set) runs out of the drawn world into the black background.
+// Every point of it lies within the back clipping plane's 100 of a camera inside the surroundings.
+constexpr double kSky = 35, kSkyTop = 30;
 
 struct DoorList {
   Edge edge;
@@ -122,15 +127,15 @@ const Raised kRaised[] = {
 constexpr double kFreeWallX = 8, kFreeWallZ0 = 4, kFreeWallZ1 = 8, kFreeWallTop = 2;
 
 struct Zone {
-  Rgb wall, tileA, tileB;
+  Rgb wall, tileA, tileB, sky;
 };
 
 Zone zoneOf(int room) {
-  if (room == 55) return {{120, 120, 120}, {90, 90, 90}, {70, 70, 70}};
-  if (room >= 33) return {{140, 90, 90}, {100, 70, 70}, {80, 55, 55}};
-  if (room >= 14 && room <= 19) return {{170, 170, 200}, {120, 120, 150}, {100, 100, 130}};
-  if (room == 3 || room == 8 || room == 10) return {{90, 150, 90}, {70, 120, 60}, {60, 100, 50}};
-  return {{150, 140, 120}, {110, 100, 90}, {90, 80, 70}};
+  if (room == 55) return {{120, 120, 120}, {90, 90, 90}, {70, 70, 70}, {64, 64, 76}};
+  if (room >= 33) return {{140, 90, 90}, {100, 70, 70}, {80, 55, 55}, {56, 44, 72}};
+  if (room >= 14 && room <= 19) return {{170, 170, 200}, {120, 120, 150}, {100, 100, 130}, {92, 110, 160}};
+  if (room == 3 || room == 8 || room == 10) return {{90, 150, 90}, {70, 120, 60}, {60, 100, 50}, {120, 170, 220}};
+  return {{150, 140, 120}, {110, 100, 90}, {90, 80, 70}, {110, 150, 200}};
 }
 
 constexpr Edge kEdges[4] = {Edge::PlusX, Edge::MinusX, Edge::PlusZ, Edge::MinusZ};
@@ -284,15 +289,20 @@ Mesh roomVisibleMesh(int room) {
     }
   }
   const int outerFloor = m.material(solid("OuterFloor", zone.tileB));
-  flat(m, -kOuter, kOuter, kHalf, kOuter, 0, kUp, outerFloor);
-  flat(m, -kOuter, kOuter, -kOuter, -kHalf, 0, kUp, outerFloor);
-  flat(m, kHalf, kOuter, -kHalf, kHalf, 0, kUp, outerFloor);
-  flat(m, -kOuter, -kHalf, -kHalf, kHalf, 0, kUp, outerFloor);
+  flat(m, -kSky, kSky, kHalf, kSky, 0, kUp, outerFloor);
+  flat(m, -kSky, kSky, -kSky, -kHalf, 0, kUp, outerFloor);
+  flat(m, kHalf, kSky, -kHalf, kHalf, 0, kUp, outerFloor);
+  flat(m, -kSky, -kHalf, -kHalf, kHalf, 0, kUp, outerFloor);
+  const int skyMat = m.material(solid("Sky", zone.sky));
   for (Edge e : kEdges) {
     const Vec3 out = inward(e) * -(kOuter - kHalf);
     m.quad(edgePoint(e, -kOuter, 0) + out, edgePoint(e, kOuter, 0) + out, edgePoint(e, kOuter, kOuterWall) + out,
            edgePoint(e, -kOuter, kOuterWall) + out, inward(e), wallMat);
+    const Vec3 far = inward(e) * -(kSky - kHalf);
+    m.quad(edgePoint(e, -kSky, 0) + far, edgePoint(e, kSky, 0) + far, edgePoint(e, kSky, kSkyTop) + far,
+           edgePoint(e, -kSky, kSkyTop) + far, inward(e), skyMat);
   }
+  flat(m, -kSky, kSky, -kSky, kSky, kSkyTop, kDown, m.material(solid("SkyTop", scaled(zone.sky, 4, 5))));
   if (room == kRoomCount) {
     m.quad({kFreeWallX, 0, kFreeWallZ0}, {kFreeWallX, 0, kFreeWallZ1}, {kFreeWallX, kFreeWallTop, kFreeWallZ1},
            {kFreeWallX, kFreeWallTop, kFreeWallZ0}, {1, 0, 0}, wallMat);

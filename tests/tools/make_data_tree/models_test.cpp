@@ -2,6 +2,7 @@
 // against the room table, and the names the event and door scenes look up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -294,6 +295,48 @@ TEST(GeneratedRooms, VisibleMeshesDrawSurroundingsAndUndersides) {
   }
 }
 
+// Distance along the ray from o in direction d (unit) to the nearest face of m that turns its front
+// to the ray (back faces are culled, so the view passes through them); a huge value when none.
+double NearestFrontHit(const datatree::Mesh& m, Vec3 o, Vec3 d) {
+  double best = 1e9;
+  for (const auto& t : m.faces) {
+    if (datatree::dot(normalOf(m, t), d) >= 0) continue;
+    const Vec3 a = m.vertices[static_cast<std::size_t>(t.v[0])], b = m.vertices[static_cast<std::size_t>(t.v[1])],
+               c = m.vertices[static_cast<std::size_t>(t.v[2])];
+    const Vec3 e1 = b - a, e2 = c - a, p = datatree::cross(d, e2);
+    const double det = datatree::dot(e1, p);
+    if (std::abs(det) < 1e-12) continue;
+    const Vec3 s = o - a;
+    const double u = datatree::dot(s, p) / det;
+    if (u < -1e-9 || u > 1 + 1e-9) continue;
+    const Vec3 q = datatree::cross(s, e1);
+    const double v = datatree::dot(d, q) / det, dist = datatree::dot(e2, q) / det;
+    if (v < -1e-9 || u + v > 1 + 1e-9 || dist <= 0) continue;
+    best = std::min(best, dist);
+  }
+  return best;
+}
+
+// No view from where a camera stands runs out of the drawn world above the horizon: every ray,
+// level or rising, from the follow camera close to a wall, out in an opening as far as it follows
+// the heroine, and from the eye height on a set raised 12 above the floor, meets a face that
+// looks back at it within the back clipping plane's 100.
+TEST(GeneratedRooms, EveryViewUpwardsEndsOnADrawnFaceWithinTheBackPlane) {
+  const double kPi = std::acos(-1.0);
+  const Vec3 cameras[] = {{0, 2, -14.8}, {0, 2, -21}, {-14.8, 2, 14.8}, {0, 13.3, -7}};
+  for (int room : {1, 3, 15, 32, 35, 55}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    const datatree::Mesh m = datatree::roomVisibleMesh(room);
+    for (const Vec3& o : cameras)
+      for (int yaw = 0; yaw < 360; yaw += 15)
+        for (int pitch = 0; pitch <= 75; pitch += 15) {
+          const double y = yaw * kPi / 180, p = pitch * kPi / 180;
+          const Vec3 d{std::sin(y) * std::cos(p), std::sin(p), std::cos(y) * std::cos(p)};
+          EXPECT_LT(NearestFrontHit(m, o, d), 100) << o.x << "," << o.y << "," << o.z << " yaw " << yaw << " pitch " << pitch;
+        }
+  }
+}
+
 void collectNames(const Frame& f, std::vector<std::string>& frames, std::vector<std::string>& others) {
   frames.push_back(f.name);
   for (const auto& m : f.meshes) {
@@ -346,6 +389,115 @@ TEST(GeneratedEventSets, CameraNamedOnceEveryOtherNamePrefixedAndKeysCoverTheScr
     for (const auto& a : c.model.animations) {
       EXPECT_EQ(a.keys.front().time, 0) << a.frame;
       EXPECT_EQ(a.keys.back().time, c.lastKey) << a.frame;
+    }
+  }
+}
+
+// Whether a frame or anything under it draws a material of colour c.
+bool Draws(const Frame& f, datatree::Rgb c) {
+  for (const auto& m : f.meshes)
+    for (const auto& mat : m.materials)
+      if (mat.colour == c) return true;
+  for (const Frame& child : f.children)
+    if (Draws(child, c)) return true;
+  return false;
+}
+
+// Position of a keyed frame at time t, between its keys.
+Vec3 PositionAt(const std::vector<datatree::Key>& keys, double t) {
+  if (t <= keys.front().time) return keys.front().position;
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (t <= keys[i].time) {
+      const auto& a = keys[i - 1];
+      const auto& b = keys[i];
+      const double f = (t - a.time) / (b.time - a.time);
+      return a.position + (b.position - a.position) * f;
+    }
+  return keys.back().position;
+}
+
+// v turned by the rotation q (a positive turn about +y takes +z towards +x).
+Vec3 Turn(const Quat& q, Vec3 v) {
+  const Vec3 u{q.x, q.y, q.z};
+  return v + datatree::cross(u, datatree::cross(u, v) + v * q.w) * 2;
+}
+
+// Who speaks in each event besides the heroine, from the captions' speakers, by the colour of the
+// figure that stands for them: the master (saffron), the sorcerer (magenta), the priestess of the
+// chapel (white) and the girl of the garden (pink).
+const datatree::Rgb kMaster{212, 180, 48}, kSorcerer{200, 40, 160}, kPriestess{240, 240, 232}, kGirl{250, 130, 190};
+
+TEST(GeneratedEventSets, SpeakersStandInTheCameraViewFacingTheHeroine) {
+  const std::vector<std::vector<datatree::Rgb>> speakers = {
+      {kMaster, kSorcerer}, {}, {kPriestess}, {kSorcerer}, {kSorcerer}, {kMaster},
+      {kSorcerer},          {kSorcerer}, {kSorcerer}, {kMaster}, {kGirl}};
+  const datatree::Rgb legs = datatree::HeroinePalette{}.legs;
+  // Each figure's colour is its own: no enemy model and no copy of the heroine draws it.
+  for (const datatree::Rgb c : {kMaster, kSorcerer, kPriestess, kGirl}) {
+    for (int kind = 0; kind < 8; ++kind) EXPECT_FALSE(Draws(datatree::enemyModel(kind, false).root, c)) << kind;
+    EXPECT_FALSE(Draws(datatree::heroineModel({}).root, c));
+  }
+  for (int e = 0; e < 11; ++e) {
+    SCOPED_TRACE("event " + std::to_string(e));
+    const AnimatedModel m = datatree::eventMainSet(e);
+    auto keysOf = [&](const std::string& frame) -> const std::vector<datatree::Key>& {
+      for (const auto& a : m.animations)
+        if (a.frame == frame) return a.keys;
+      static const std::vector<datatree::Key> none;
+      return none;
+    };
+    auto figureOf = [&](datatree::Rgb c) -> const Frame* {
+      const Frame* found = nullptr;
+      for (const Frame& f : m.root.children)
+        if (Draws(f, c)) {
+          EXPECT_EQ(found, nullptr) << "two figures of one colour";
+          found = &f;
+        }
+      return found;
+    };
+    const Frame* heroine = figureOf(legs);
+    ASSERT_NE(heroine, nullptr);
+    std::vector<const Frame*> cast = {heroine};
+    for (const datatree::Rgb c : speakers[static_cast<std::size_t>(e)]) {
+      const Frame* f = figureOf(c);
+      ASSERT_NE(f, nullptr) << "no figure drawn in " << c.r << "," << c.g << "," << c.b;
+      ASSERT_FALSE(keysOf(f->name).empty()) << f->name;
+      cast.push_back(f);
+    }
+    // Every other figure of the set turns to the heroine.
+    const auto& heroineKeys = keysOf(heroine->name);
+    ASSERT_FALSE(heroineKeys.empty());
+    for (std::size_t i = 1; i < cast.size(); ++i) {
+      const datatree::Key& k = keysOf(cast[i]->name).back();
+      const Vec3 to = heroineKeys.back().position - k.position;
+      const Vec3 look = Turn(k.rotation, {0, 0, -1});  // figures look along their own -z
+      EXPECT_GT(datatree::dot(look, to) / std::sqrt(datatree::dot(to, to)), 0.7) << cast[i]->name;
+    }
+    // The camera frame is the one the event scene looks up; the view rides 0.25 in front of it with
+    // a field of 0.5 (half the width at distance 1; the height is 3/4 of it at 640 x 480), less the
+    // letterbox bands of 5/60 of the height at the top and the bottom.
+    const Frame* camera = nullptr;
+    for (const Frame& f : m.root.children)
+      if (f.name.find("_camera") != std::string::npos) camera = &f;
+    ASSERT_NE(camera, nullptr);
+    for (const datatree::Key& ck : keysOf(camera->name)) {
+      const Vec3 forward = Turn(ck.rotation, {0, 0, 1}), right = Turn(ck.rotation, {1, 0, 0});
+      const Vec3 up = Turn(ck.rotation, {0, 1, 0});
+      const Vec3 eye = ck.position + forward * 0.25;
+      for (const Frame* f : cast) {
+        const auto& keys = keysOf(f->name);
+        const Vec3 at = PositionAt(keys, ck.time);
+        double shown = keys.front().position.y;  // the height at which it stands; lower is sunk
+        for (const auto& k : keys) shown = std::max(shown, k.position.y);
+        if (at.y < shown - 0.01) continue;
+        for (double h : {0.1, 1.0}) {
+          const Vec3 rel = at + Vec3{0, h, 0} - eye;
+          const double depth = datatree::dot(rel, forward);
+          ASSERT_GT(depth, 1.0) << f->name << " at " << ck.time;
+          EXPECT_LT(std::abs(datatree::dot(rel, right) / depth), 0.5) << f->name << " at " << ck.time;
+          EXPECT_LT(std::abs(datatree::dot(rel, up) / depth), 0.375 * 50 / 60) << f->name << " at " << ck.time << " h " << h;
+        }
+      }
     }
   }
 }

@@ -198,6 +198,56 @@ bool plain(const Bmp& bmp, int x0, int y0, int x1, int y1) {
   return countIn(bmp, x0, y0, x1, y1, bmp.at(x0, y0)) == (x1 - x0 + 1) * (y1 - y0 + 1);
 }
 
+// The gauge picture (320 x 128) is stretched over the screen from (0, H/30) to (W, 17 H/30), so
+// the HUD grid point (x, y) lies on picture pixel (x, y - 8). The hit-point bars, grid x 33 to 141
+// (heroine) and 179 to 287 (enemy), y 25 to 29, lie inside drawn frames: no line runs through a
+// bar, and a line closes it within two pixels on every side. The enemy's name (right edge at grid
+// x 280, top at y 12; at 640 x 480 one line of 16-pixel characters, 8 grid units high and, for up
+// to eight characters, 64 wide) crosses no line.
+TEST(GeneratedPictures, GaugeFramesEncloseTheHitPointBarsAndLeaveTheNameClear) {
+  const Bmp g{bytesOf("pic/gauge")};
+  auto lineNear = [&](int x, int y, int dx, int dy) {
+    for (int i = 1; i <= 2; ++i)
+      if (!g.at(x + i * dx, y + i * dy).black()) return true;
+    return false;
+  };
+  struct Bar {
+    const char* who;
+    int x0, x1, y0, y1;  // grid, ends excluded
+  };
+  for (const Bar& b : {Bar{"heroine", 33, 141, 25, 29}, Bar{"enemy", 179, 287, 25, 29}}) {
+    SCOPED_TRACE(b.who);
+    const int top = b.y0 - 8, bottom = b.y1 - 8 - 1, left = b.x0, right = b.x1 - 1;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) ASSERT_TRUE(g.at(x, y).black()) << "a line crosses the bar at " << x << "," << y;
+    for (int x = left; x <= right; ++x) {
+      EXPECT_TRUE(lineNear(x, top, 0, -1)) << "open above at " << x;
+      EXPECT_TRUE(lineNear(x, bottom, 0, 1)) << "open below at " << x;
+    }
+    for (int y = top; y <= bottom; ++y) {
+      EXPECT_TRUE(lineNear(left, y, -1, 0)) << "open on the left at " << y;
+      EXPECT_TRUE(lineNear(right, y, 1, 0)) << "open on the right at " << y;
+    }
+  }
+  EXPECT_TRUE(plain(g, 216, 4, 279, 11)) << "a line strikes the enemy's name";  // grid 216..280 x 12..20
+  EXPECT_TRUE(g.at(216, 4).black());
+}
+
+// The practice menu's mark (texture 30) is drawn additively over the lower half of a line of text:
+// it reads as an underline when it adds nothing over the upper part of those rows and is brightest,
+// and red, along its bottom edge.
+TEST(GeneratedPictures, PracticeMarkIsAnUnderlineNotABarThroughTheWords) {
+  const Bmp red{bytesOf("pic/red")};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_TRUE(red.at(x, y).black()) << x << "," << y;
+  auto level = [&](int y) { return red.at(8, y).r + red.at(8, y).g + red.at(8, y).b; };
+  for (int y = 8; y < 15; ++y) EXPECT_LE(level(y), level(y + 1)) << y;
+  const Pixel bottom = red.at(8, 15);
+  EXPECT_GE(bottom.r, 200);
+  EXPECT_GT(bottom.r, 2 * bottom.g);
+  EXPECT_GT(bottom.r, 2 * bottom.b);
+}
+
 // The scene pictures carry words in the game's face: the white ink of each picture's words
 // covers a fair area where the words stand, and the pictures are not flat.
 TEST(GeneratedPictures, ScenePicturesCarryWordsAndArt) {

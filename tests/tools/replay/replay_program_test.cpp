@@ -112,6 +112,31 @@ TEST(ReplayProgram, AShotOfTheTitleIsAPictureOfTheScreen) {
   EXPECT_TRUE(varied) << "the shot is all one colour";
 }
 
+// The opening event, some 20 s after the story is chosen (Z at 9 s; the prologue's two speeches on
+// black take about 14 s): on the tower top the heroine speaks with her master, who stands in the
+// frame in his own saffron robe (212, 180, 48), not only the heroine alone.
+TEST(ReplayProgram, TheOpeningEventShowsTheMasterBesideTheHeroine) {
+#ifndef MAKE_DATA_TREE
+  GTEST_SKIP() << "needs the generated data tree";
+#endif
+  support::TempDir dir;
+  MakeDataTree(dir);
+  dir.write("story.txt", "9000 down Z\n9050 up Z\n");
+  const std::string png = dir.path() + "/opening.png";
+  ASSERT_EQ(Replay(dir, {"--seed", "1", "--ms", "30100", "--input", dir.path() + "/story.txt", "--shot", "30000:" + png}), 0)
+      << dir.read("errors.txt");
+  const Shot shot = ReadPng(png);
+  ASSERT_EQ(shot.rgb.size(), 640u * 480u * 3u);
+  auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
+  int master = 0;
+  for (unsigned y = 40; y < 440; ++y)  // between the letterbox bands
+    for (unsigned x = 0; x < 640; ++x) {
+      const uint8_t* p = &shot.rgb[3 * (y * 640 + x)];
+      master += near(p[0], 212) && near(p[1], 180) && near(p[2], 48);
+    }
+  EXPECT_GT(master, 1000) << "the master's robe covers too little of the frame";
+}
+
 // --event: the story is chosen on the title and its opening skipped with Z held; from play the
 // run jumps into event 2, which the first visit of room 11 starts.
 TEST(ReplayProgram, AJumpIntoAStoryEventStartsItInItsRoom) {

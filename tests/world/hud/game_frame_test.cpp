@@ -64,9 +64,9 @@ TEST_F(GameFrame, GaugePictureIsShownAndTheFadeDarkensEverything) {
   const int presents = host::test::presentCount();
   ASSERT_TRUE(RenderGameFrame());
   EXPECT_EQ(host::test::presentCount(), presents + 1);
-  // The outline of the left hold gauge in "pic/gauge": sprite row 8 lands on screen row 16.
+  // The top line of the right hold gauge's panel in "pic/gauge": sprite row 2 lands on screen row 10.
   const uint16_t outline = ConvertBmpColor(200, 200, 210, g_PixelFormat);
-  EXPECT_EQ(Shown(41, 16), outline);
+  EXPECT_EQ(Shown(200, 10), outline);
   // No enemy is active: the "complete" mark is up.
   EXPECT_EQ(g_HudQuads[13].visible, 1);
   EXPECT_EQ(g_HudQuads[4].visible, 1);  // the heroine's bar
@@ -74,7 +74,7 @@ TEST_F(GameFrame, GaugePictureIsShownAndTheFadeDarkensEverything) {
   while (Fade(1, 64) != 100) {
   }
   ASSERT_TRUE(RenderGameFrame());
-  EXPECT_EQ(Shown(41, 16), 0);
+  EXPECT_EQ(Shown(200, 10), 0);
   EXPECT_EQ(Shown(160, 120), 0);
 }
 
