@@ -60,8 +60,9 @@ bool LoadWave(const char* path, host::sfx::SoundBuffer* out) {
   // form's 40 bytes is not needed. A format the host cannot play is refused when the buffer is made.
   std::vector<uint8_t> chunk(std::min<size_t>(fmt.size, riff.readable()), 0);
   if (riff.read(chunk.data(), chunk.size()) != fmt.size) return ShowFailure("FMTチャンクの読み込みに失敗しました");
+  // A chunk shorter than the record (even an empty one) leaves the rest zero.
   uint8_t record[kExtensibleBytes] = {};
-  std::memcpy(record, chunk.data(), std::min(chunk.size(), sizeof record));
+  std::copy_n(chunk.begin(), std::min(chunk.size(), sizeof record), record);
   riff.ascend(fmt);
   if (riff.findChunk("data", form, data) != host::Status::Ok) return ShowFailure("DATAチャンクがみつかりません");
   // The working buffer never exceeds what the file holds, whatever the chunk declares.
@@ -82,8 +83,8 @@ bool LoadWave(const char* path, host::sfx::SoundBuffer* out) {
     return false;
   }
   size_t first = std::min(parts.len1, work.size());
-  std::memcpy(parts.part1, work.data(), first);
-  if (parts.part2) std::memcpy(parts.part2, work.data() + first, std::min(parts.len2, work.size() - first));
+  std::copy_n(work.begin(), first, parts.part1);
+  if (parts.part2) std::copy_n(work.begin() + first, std::min(parts.len2, work.size() - first), parts.part2);
   host::sfx::unlock(*out, parts);
 
   // A silent warm-up play leaves the buffer idle at its start.

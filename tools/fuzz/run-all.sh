@@ -20,10 +20,13 @@ targets=("${@:-${all[@]}}")
 jobs="${VELK_FUZZ_JOBS:-4}"
 build="$PWD/build/fuzz"
 
-export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
-export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+# ccache speeds rebuilds where it is installed; without it the compilers run directly (also in a
+# build folder configured earlier with it). A launcher set in the environment is kept.
+launcher=""
+if command -v ccache >/dev/null 2>&1; then launcher=ccache; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELK_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER-$launcher}" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER-$launcher}" >/dev/null
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # Inputs larger than this are not generated: enough for every format's structures, small

@@ -125,6 +125,21 @@ TEST_F(GameStart, StartUpChainEndsEachFailureWithItsMessage) {
   }
 }
 
+// A sound file whose "fmt " chunk is empty: the buffer cannot be made, so the sound loader shows
+// its box and tears down, and start-up ends with its own box after a second teardown.
+TEST_F(GameStart, ASoundFileWithAnEmptyFormatChunkEndsStartUpWithBothBoxes) {
+  options("screen=2\nsound=1\n");
+  for (const auto& [path, bytes] : support::gameSoundFiles()) dir.write(path, bytes);
+  dir.write("wave/down.wav", std::string("RIFF\x18\0\0\0WAVEfmt \0\0\0\0data\x04\0\0\0\0\0\0\0", 32));
+  host::test::scriptInput({{3, MessageType::KeyDown, host::vk::Escape}});
+  EXPECT_EQ(WinMain(), 0);
+  const Box buffer{"DSOFFBUFFERの作成に失敗しました", "", BoxStyle::Topmost};
+  EXPECT_EQ(Boxes(), (std::vector<Box>{buffer, kWaves}));
+  EXPECT_TRUE(titleFrames().empty());
+  EXPECT_EQ(host::test::cursorCounter(), 1);
+  EXPECT_EQ(host::test::timerPeriodBalance(), -1);
+}
+
 TEST_F(GameStart, SecondCopyFindsTheLockHeldAndMakesNoWindow) {
   options("screen=2\n");
   host::InstanceLock first = host::acquireInstanceLock("Velk");

@@ -76,6 +76,10 @@ TEST_F(GameSound, LoadWaveFailsWithTheMessageOfEachFault) {
       {"extensible record cut short", wavFile(extensible(1, 22050, 16, kPcmSubFormat).substr(0, 30), tone), nullptr,
        "DSOFFBUFFERの作成に失敗しました", true},
       {"empty data", wavFile(fmt16, ""), nullptr, "DSOFFBUFFERの作成に失敗しました", true},
+      // An empty "fmt " chunk reads in full (nothing) and leaves the record zeroed: no format the
+      // sound device can make a buffer of.
+      {"empty fmt chunk", std::string("RIFF\x18\0\0\0WAVEfmt \0\0\0\0data\x04\0\0\0\0\0\0\0", 32), nullptr,
+       "DSOFFBUFFERの作成に失敗しました", true},
       {"lock fails", wavFile(fmt16, tone), "sfx.buffer.lock", "DSOFFBUFFERのロックに失敗しました", true},
   };
   for (const Case& c : cases) {
