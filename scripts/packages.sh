@@ -75,7 +75,9 @@ ensure_packages() {
       try=ok
       break
     fi
-    package_lock_held || break  # failed for another reason than a lock
+    # A job may have taken the lists' lock between the check and the update, and let it go
+    # again before this line: try again after a pause rather than guess the cause.
+    [ "$try" = 3 ] || sleep 5
   done
   if [ "$try" != ok ] || ! "${as_root[@]}" sh -c "$install" >&2; then
     echo "Package installation failed. Run as root: $update && $install" >&2
