@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,7 +82,9 @@ class GameEnding : public ::testing::Test {
       if (ready()) return;
       std::this_thread::sleep_for(100ms);
     }
-    FAIL() << "never saw " << what;
+    std::string windows;
+    for (const std::string& name : Windows()) windows += " \"" + name + "\"";
+    FAIL() << "never saw " << what << "; windows:" << windows << "; forked processes: " << support::ChildrenOf(pid_).size();
   }
 
   std::vector<std::string> Windows() { return support::ViewableWindowNames(display_); }
@@ -89,12 +92,14 @@ class GameEnding : public ::testing::Test {
     const auto names = Windows();
     return std::find(names.begin(), names.end(), kGameTitle) != names.end();
   }
-  // A window of another name than the game's, shown by a process the game forked (SDL's box on X).
-  bool BoxShown() {
+  // The game waits in its box for the process that shows it (SDL's box on X). Its window is
+  // not waited for: in the sanitizer build a process forked while another thread holds the
+  // allocator's lock may never get to draw it, and the game must end all the same.
+  bool BoxUp() {
     if (support::ChildrenOf(pid_).empty()) return false;
-    for (const std::string& name : Windows())
-      if (name != kGameTitle) return true;
-    return false;
+    std::ifstream wchan("/proc/" + std::to_string(pid_) + "/wchan");
+    std::string waiting;
+    return std::getline(wchan, waiting) && waiting == "do_wait";
   }
 
   // Waits for the game to end (5 s); its wait status.
@@ -158,7 +163,7 @@ TEST_F(GameEnding, QuitSignalsEndTheGameAndItsFailureBox) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(WaitUntil([&] { return BoxShown(); }, "the failure box"));
+    ASSERT_NO_FATAL_FAILURE(WaitUntil([&] { return BoxUp(); }, "the failure box"));
     const std::vector<pid_t> children = support::ChildrenOf(pid_);
     ASSERT_EQ(::kill(pid_, sig), 0);
     EXPECT_EQ(ExitCode(EndedStatus()), 128 + sig);
@@ -173,7 +178,7 @@ TEST_F(GameEnding, QuitSignalsEndTheGameAndItsFailureBox) {
 TEST_F(GameEnding, ALostDisplayEndsTheGameAndItsFailureBox) {
   ASSERT_NO_FATAL_FAILURE(WriteDataTreeWithout("wave/swing.wav"));
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(WaitUntil([&] { return BoxShown(); }, "the failure box"));
+  ASSERT_NO_FATAL_FAILURE(WaitUntil([&] { return BoxUp(); }, "the failure box"));
   const std::vector<pid_t> children = support::ChildrenOf(pid_);
   LoseDisplay();
   EXPECT_NE(ExitCode(EndedStatus()), 0);
