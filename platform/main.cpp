@@ -1,6 +1,7 @@
 // The `game` program: the host picks its backend, then the game runs.
 #include "host/system/backend.hpp"
 #include "host/system/clock.hpp"
+#include "host/system/termination.hpp"
 #include "platform/win_main.hpp"
 
 int main() {
@@ -9,5 +10,8 @@ int main() {
   // A headless run has no real time: each clock read moves the fake clock by 1 ms, so that the
   // picture scenes' waits for their next frame end.
   if (backend == host::Backend::Headless) host::test::setAutoAdvance(1);
-  return WinMain();
+  const int code = WinMain();
+  // Ended by SIGTERM, SIGINT or SIGHUP: the shell's convention for a program a signal ended.
+  if (const int sig = host::quitSignal()) return 128 + sig;
+  return code;
 }

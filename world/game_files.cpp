@@ -29,11 +29,8 @@ std::optional<size_t> ReadAtStart(const char* path, unsigned char* buffer, size_
 }
 
 bool WriteAtStart(const char* path, const void* data, size_t n) {
-  host::File file = host::File::openWriteAlways(path);
-  std::optional<size_t> written;
-  if (file) written = file.write(data, n);
-  const bool closed = file.close() == host::Status::Ok;
-  if (!written || *written != n || !closed) {
+  // Whole or not at all: a failed write, or the program ending meanwhile, keeps the old file.
+  if (host::File::replaceStart(path, data, n) != host::Status::Ok) {
     ReportWriteFailure();
     return false;
   }

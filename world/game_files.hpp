@@ -9,8 +9,9 @@
 // the file ends, and closes it. Empty when the file cannot be opened or a read fails.
 std::optional<size_t> ReadAtStart(const char* path, unsigned char* buffer, size_t n);
 
-// Writes `n` bytes at the start of `path` (created when missing, never truncated) and closes it.
-// False, after ReportWriteFailure, when any step fails.
+// Writes `n` bytes at the start of `path` (created when missing, never truncated), whole: the
+// file holds either its old content or the new one, never a part. False, after
+// ReportWriteFailure, when any step fails (the file is then unchanged).
 bool WriteAtStart(const char* path, const void* data, size_t n);
 
 // The boxes "読み込み失敗" and "書き込み失敗".

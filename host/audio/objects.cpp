@@ -10,28 +10,31 @@ uint32_t msCarry = 0;
 
 }  // namespace
 
+// The pools live until the process is gone and are never destroyed at exit: their objects'
+// destructors take the engine's lock and wait for the audio thread, which at exit may be held or
+// gone (a box's forked process has no other thread). SDL_Quit closes the device at exit.
 ObjectPool<DeviceObj, sfx::SoundDeviceTag>& devices() {
-  static ObjectPool<DeviceObj, sfx::SoundDeviceTag> p("sfx.device");
+  static auto& p = *new ObjectPool<DeviceObj, sfx::SoundDeviceTag>("sfx.device");
   return p;
 }
 ObjectPool<BufferObj, sfx::SoundBufferTag>& buffers() {
-  static ObjectPool<BufferObj, sfx::SoundBufferTag> p("sfx.buffer");
+  static auto& p = *new ObjectPool<BufferObj, sfx::SoundBufferTag>("sfx.buffer");
   return p;
 }
 ObjectPool<PerformanceObj, music::PerformanceTag>& performances() {
-  static ObjectPool<PerformanceObj, music::PerformanceTag> p("music.performance");
+  static auto& p = *new ObjectPool<PerformanceObj, music::PerformanceTag>("music.performance");
   return p;
 }
 ObjectPool<ComposerObj, music::ComposerTag>& composers() {
-  static ObjectPool<ComposerObj, music::ComposerTag> p("music.composer");
+  static auto& p = *new ObjectPool<ComposerObj, music::ComposerTag>("music.composer");
   return p;
 }
 ObjectPool<LoaderObj, music::LoaderTag>& loaders() {
-  static ObjectPool<LoaderObj, music::LoaderTag> p("music.loader");
+  static auto& p = *new ObjectPool<LoaderObj, music::LoaderTag>("music.loader");
   return p;
 }
 ObjectPool<SegmentObj, music::SegmentTag>& segments() {
-  static ObjectPool<SegmentObj, music::SegmentTag> p("music.segment");
+  static auto& p = *new ObjectPool<SegmentObj, music::SegmentTag>("music.segment");
   return p;
 }
 

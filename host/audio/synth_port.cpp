@@ -26,9 +26,10 @@ namespace {
 void quietLog(int, const char*, void*) {}
 
 // Loading the sound font takes a good part of the time before the first frame: the real game
-// starts it at once beside the window and GL context; the music port takes the result.
+// starts it at once beside the window and GL context; the music port takes the result. Never
+// destroyed: a program that ends before taking it does not wait for the load at exit.
 std::future<std::unique_ptr<SynthPort>>& prepared() {
-  static std::future<std::unique_ptr<SynthPort>> port;
+  static auto& port = *new std::future<std::unique_ptr<SynthPort>>;
   return port;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "host/system/testing.hpp"
@@ -129,6 +130,52 @@ File File::open(std::string_view path, int flags, ResolveFor purpose) {
 File File::openExisting(std::string_view path) { return open(path, O_RDONLY, ResolveFor::Existing); }
 File File::openReadAlways(std::string_view path) { return open(path, O_RDONLY | O_CREAT, ResolveFor::Create); }
 File File::openWriteAlways(std::string_view path) { return open(path, O_WRONLY | O_CREAT, ResolveFor::Create); }
+
+Status File::replaceStart(std::string_view path, const void* data, size_t n) {
+  if (detail::shouldFail("fs.open")) return Status::Failed;
+  std::optional<std::string> resolved = resolvePath(path, ResolveFor::Create);
+  if (!resolved) return Status::NotFound;
+  std::string target = *resolved;
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  std::string tail;
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return Status::Failed;
+    // Through a link: the file it names is the one replaced.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+    if (static_cast<size_t>(st.st_size) > n) {
+      std::optional<std::string> whole = detail::readWholeFile(target);
+      if (!whole) return Status::IoError;
+      if (whole->size() > n) tail = whole->substr(n);
+    }
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string temp = folder + "." + name + ".tmp-" + std::to_string(::getpid());
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(temp.c_str(), flags, S_IRUSR | S_IWUSR);
+  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, S_IRUSR | S_IWUSR);
+  if (fd < 0) return Status::Failed;
+  ++openFiles();
+  File file(fd, Status::Ok);
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  std::optional<size_t> written = file.write(data, n);
+  bool whole = written && *written == n;
+  if (whole && !tail.empty()) {
+    written = file.write(tail.data(), tail.size());
+    whole = written && *written == tail.size();
+  }
+  const bool closed = file.close() == Status::Ok;
+  if (!whole || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return Status::IoError;
+  }
+  return Status::Ok;
+}
 
 File::File(File&& other) noexcept : fd_(other.fd_), status_(other.status_) {
   other.fd_ = -1;

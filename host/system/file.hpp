@@ -34,6 +34,13 @@ class File {
   static File openReadAlways(std::string_view path);
   // Writes a file at position 0, creating it (user read-write) when missing; never truncates.
   static File openWriteAlways(std::string_view path);
+  // Writes n bytes over the start of a file as openWriteAlways and write would (created user
+  // read-write when missing, bytes past n kept, a link written through), but whole: into a
+  // temporary file in the same folder that then replaces the file, so that an end of the
+  // process at any moment leaves the old content or the new one. Ok only when all n bytes went
+  // in and the file was replaced; nothing changes otherwise. Injections "fs.open", "fs.write",
+  // "fs.write.short".
+  static Status replaceStart(std::string_view path, const void* data, size_t n);
 
   File() = default;
   File(File&& other) noexcept;

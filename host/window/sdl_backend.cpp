@@ -7,7 +7,9 @@
 #include <cstring>
 #include <set>
 
+#include "host/system/backend.hpp"
 #include "host/system/message_box.hpp"
+#include "host/system/termination.hpp"
 #include "host/window/native.hpp"
 #include "host/window/window_detail.hpp"
 
@@ -21,6 +23,7 @@ struct SdlState {
   bool joystickTried = false;
   SDL_Joystick* joystick = nullptr;
   std::set<int> down;  // virtual keys reported down and not yet up
+  bool quitSignalTaken = false;
 };
 
 SdlState& sdl() {
@@ -32,6 +35,8 @@ bool ensureVideo() {
   SdlState& s = sdl();
   if (s.videoTried) return s.videoUp;
   s.videoTried = true;
+  // The quit signals are the host's (termination.hpp), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "host: cannot open the display (%s); set HOST_BACKEND=headless to run without one\n",
                  SDL_GetError());
@@ -46,6 +51,7 @@ bool ensureVideo() {
     std::fprintf(stderr, "host: cannot open the display (no display found); set HOST_BACKEND=headless to run without one\n");
     return false;
   }
+  installDisplayLossHandler();  // again: in case the video driver installed one of its own
   s.videoUp = true;
   return true;
 }
@@ -90,16 +96,32 @@ void closeAtExit() {
 
 // The game's real message box. A topmost box stands over the game window while that is shown;
 // with no display SDL cannot show it and message_box writes it to standard error instead.
+// On X, SDL shows it in a process of its own; a quit signal meanwhile ends both (ModalScope).
 bool showSdlBox(const std::string& text, const std::string& caption, BoxStyle style) {
   SDL_Window* parent = nullptr;
   Window game = gameWindow();
   if (style == BoxStyle::Topmost && game && windowRecord(game)->shown) parent = nativeWindow(game);
-  return SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent) == 0;
+  bool shown;
+  {
+    ModalScope modal;
+    shown = SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent) == 0;
+  }
+  // A box that ended because the display went away: reading the game's connection meets the
+  // loss, and the display-loss handler ends the program.
+  if (!shown && sdl().videoUp) SDL_PumpEvents();
+  return shown;
 }
 
 // Installed before main, so that even the box refusing a second instance (shown before any
 // window exists) is SDL's own.
 const bool boxInstalled = (setMessageBoxHook(showSdlBox), true);
+
+// The real backend ends on quit signals and on the loss of its display (termination.hpp).
+const bool endingsInstalled = (onRealStart([] {
+                                 installQuitSignals();
+                                 installDisplayLossHandler();
+                               }),
+                               true);
 
 }  // namespace
 
@@ -165,6 +187,15 @@ void sdlShowCursor(bool show) {
 
 void sdlPumpEvents() {
   SdlState& s = sdl();
+  // A quit signal closes the game window, as the window manager's close does; before any window
+  // exists it ends the loop directly.
+  if (const int sig = quitSignal(); sig != 0 && !s.quitSignalTaken) {
+    s.quitSignalTaken = true;
+    if (Window w = inputWindow())
+      key(w, MessageType::Close, 0, false);
+    else
+      postQuit(128 + sig);
+  }
   if (!s.videoUp) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

@@ -46,5 +46,9 @@ void sdlPumpEvents();
 Status sdlPollJoystick(JoyState& out);
 // Whether a window manager runs on the X display (x11_manager.cpp); true when it cannot tell.
 bool x11WindowManagerRunning();
+// Makes a lost X connection end the program at once (x11_manager.cpp): one line on standard
+// error, exit status 1, no exit handler (they would go back to the dead connection). Silent in
+// a box's own process, whose program reports it.
+void installDisplayLossHandler();
 
 }  // namespace host::detail

@@ -1,6 +1,11 @@
-// Whether a window manager runs on the X display. Kept apart from the other window sources:
-// Xlib's macros (Status, None, Bool) clash with the host's names, so Xlib comes last.
+// Whether a window manager runs on the X display, and what a lost display does. Kept apart from
+// the other window sources: Xlib's macros (Status, None, Bool) clash with the host's names, so
+// Xlib comes last.
 #include "host/window/window_detail.hpp"
+
+#include <unistd.h>
+
+#include "host/system/termination.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,5 +32,18 @@ bool x11WindowManagerRunning() {
   XCloseDisplay(x);
   return running;
 }
+
+namespace {
+
+// Xlib ends the program after this returns, through exit(): its exit handlers would go back into
+// the dead connection (and spin there) or wait on locks; so it never returns.
+int onDisplayLost(::Display*) {
+  if (inModalChild()) ::_exit(1);
+  endProcessNow("host: the connection to the display was lost; the game ends", 1);
+}
+
+}  // namespace
+
+void installDisplayLossHandler() { XSetIOErrorHandler(onDisplayLost); }
 
 }  // namespace host::detail

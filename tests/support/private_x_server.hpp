@@ -27,12 +27,12 @@ inline void EndPrivateXServer() {
 }
 }  // namespace detail
 
-// Starts Xvfb with one screen of the given size (once per process) and points DISPLAY at it;
-// false when it cannot start.
-inline bool StartPrivateXServer(const char* screen = "1280x1024x24") {
-  if (detail::PrivateXServerPid() > 0) return true;
+// Starts Xvfb with one screen of the given size: its process and display number ("" when it
+// could not start).
+inline pid_t LaunchXvfb(const char* screen, std::string& number) {
+  number.clear();
   int ready[2];
-  if (::pipe(ready) != 0) return false;
+  if (::pipe(ready) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(ready[0]);
@@ -43,10 +43,18 @@ inline bool StartPrivateXServer(const char* screen = "1280x1024x24") {
   }
   ::close(ready[1]);
   // Xvfb writes its display number once it accepts connections.
-  std::string number;
   char c;
   while (pid > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(ready[0]);
+  return pid;
+}
+
+// Starts Xvfb with one screen of the given size (once per process) and points DISPLAY at it;
+// false when it cannot start.
+inline bool StartPrivateXServer(const char* screen = "1280x1024x24") {
+  if (detail::PrivateXServerPid() > 0) return true;
+  std::string number;
+  const pid_t pid = LaunchXvfb(screen, number);
   if (pid <= 0) return false;
   detail::PrivateXServerPid() = pid;
   std::atexit(detail::EndPrivateXServer);
@@ -57,5 +65,32 @@ inline bool StartPrivateXServer(const char* screen = "1280x1024x24") {
   ::setenv("DISPLAY", (":" + number).c_str(), 1);
   return true;
 }
+
+// A virtual X server that one test owns and may kill under the programs it runs; DISPLAY is
+// left alone (give `display()` to the programs).
+class OwnXServer {
+ public:
+  explicit OwnXServer(const char* screen = "1280x1024x24") {
+    pid_ = LaunchXvfb(screen, number_);
+    if (pid_ > 0 && number_.empty()) kill();
+  }
+  ~OwnXServer() { kill(); }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  std::string display() const { return ":" + number_; }
+  // Ends the server at once (SIGKILL), as a crash or a dropped session would.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string number_;
+};
 
 }  // namespace support

@@ -1,6 +1,7 @@
 // The item file: read over the block, checked, defaulted, and written back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host/system/codepage.hpp"
@@ -183,6 +184,33 @@ TEST_F(ItemFile, SaveOverwritesTheStartKeepsTheTailAndReportsFailures) {
     SaveItemData();
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box("書き込み失敗")});
   }
+}
+
+// A save is whole or nothing: a write that fails part-way leaves the file as it was, beside no
+// temporary file; a save through a link writes the file it names.
+TEST_F(ItemFile, AFailedSaveLeavesTheFileAsItWasAndALinkedFileIsWrittenThrough) {
+  const std::string saved = Bytes(SavedBlock()) + std::string(8, 'x');
+  for (const char* injection : {"fs.write.short", "fs.write"}) {
+    SCOPED_TRACE(injection);
+    host::test::resetAll();
+    dir.write("dat/itm.dat", saved);
+    g_ItemData = DefaultItemData();
+    host::test::injectFailure(injection);
+    SaveItemData();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box("書き込み失敗")});
+    EXPECT_EQ(dir.read("dat/itm.dat"), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "/dat"), {}), 1);
+  }
+
+  host::test::resetAll();
+  dir.write("kept/items", std::string(200, 'y'));
+  std::filesystem::remove(dir.path() + "/dat/itm.dat");
+  std::filesystem::create_symlink("../kept/items", dir.path() + "/dat/itm.dat");
+  g_ItemData = SavedBlock();
+  SaveItemData();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/dat/itm.dat"));
+  EXPECT_EQ(dir.read("kept/items"), Bytes(SavedBlock()) + std::string(88, 'y'));
 }
 
 TEST_F(ItemFile, SaveWithoutADataFolderReports) {
