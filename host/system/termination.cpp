@@ -143,6 +143,11 @@ void endProcessNow(const char* line, int status) {
   ::_exit(status);
 }
 
+void endWithModalBox(const char* line, int status) {
+  killBoxChildren();
+  endProcessNow(line, status);
+}
+
 ModalScope::ModalScope() {
   if (s_modalDepth.load() == 0) s_modalThread.store(::gettid());
   s_modalDepth.fetch_add(1);

@@ -35,6 +35,10 @@ bool inModalChild();
 // no exit handler, no static destructor. Async-signal-safe.
 [[noreturn]] void endProcessNow(const char* line, int status);
 
+// Kills and reaps the processes of the modal box now open (if any), then ends the process as
+// endProcessNow does. For a watcher that finds the display gone while a box is up.
+[[noreturn]] void endWithModalBox(const char* line, int status);
+
 // Open while the calling thread shows a modal box. Opening one with a quit signal pending ends
 // the process at once; a quit signal while it is open does the same, after killing and reaping
 // the children the box's thread forked. Children forked while it is open die with the process.

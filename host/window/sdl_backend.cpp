@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "host/system/backend.hpp"
@@ -104,6 +105,11 @@ bool showSdlBox(const std::string& text, const std::string& caption, BoxStyle st
   bool shown;
   {
     ModalScope modal;
+    // SDL shows a box on X when its video runs there, and before that whenever a display is named.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool onX = driver ? std::strcmp(driver, "x11") == 0 : std::getenv("DISPLAY") != nullptr;
+    std::optional<X11DisplayWatch> watch;
+    if (onX) watch.emplace();
     shown = SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent) == 0;
   }
   // A box that ended because the display went away: reading the game's connection meets the

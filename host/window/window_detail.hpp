@@ -50,5 +50,20 @@ bool x11WindowManagerRunning();
 // error, exit status 1, no exit handler (they would go back to the dead connection). Silent in
 // a box's own process, whose program reports it.
 void installDisplayLossHandler();
+// While it lives, a thread watches the X server through a connection of its own and ends the
+// program (and the box's process) as a lost display does when the server goes away. For boxes:
+// SDL shows one in a forked process and waits for it, and a box process that never gets to
+// read its connection would leave the game waiting on a dead display (x11_manager.cpp).
+class X11DisplayWatch {
+ public:
+  X11DisplayWatch();
+  ~X11DisplayWatch();
+  X11DisplayWatch(const X11DisplayWatch&) = delete;
+  X11DisplayWatch& operator=(const X11DisplayWatch&) = delete;
+
+ private:
+  struct State;
+  State* state_;
+};
 
 }  // namespace host::detail
