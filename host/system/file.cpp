@@ -169,6 +169,8 @@ Status File::replaceStart(std::string_view path, const void* data, size_t n) {
     written = file.write(tail.data(), tail.size());
     whole = written && *written == tail.size();
   }
+  // On the disk before the rename, so that a crash never leaves the name on an empty file.
+  if (whole && ::fsync(fd) != 0) whole = false;
   const bool closed = file.close() == Status::Ok;
   if (!whole || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
