@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 #include "host/system/status.hpp"
 
 namespace host {
@@ -34,12 +36,16 @@ class File {
   static File openReadAlways(std::string_view path);
   // Writes a file at position 0, creating it (user read-write) when missing; never truncates.
   static File openWriteAlways(std::string_view path);
-  // Writes n bytes over the start of a file as openWriteAlways and write would (created user
-  // read-write when missing, bytes past n kept, a link written through), but whole: into a
-  // temporary file in the same folder that then replaces the file, so that an end of the
-  // process at any moment leaves the old content or the new one. Ok only when all n bytes went
-  // in and the file was replaced; nothing changes otherwise. Injections "fs.open", "fs.write",
-  // "fs.write.short".
+  // Writes n bytes over the start of a file as openWriteAlways and write would: a file the
+  // user may not write fails to open, a missing one is created user read-write (where a link
+  // points, for a link), bytes past n are kept. Where it can, the write is whole: into a
+  // temporary `.<name>.tmp-<pid>` beside the file (a link's target), given the file's owner,
+  // group, access list and mode, synced and renamed over it, so that an end of the process at
+  // any moment leaves the old content or the new one; a failed write then changes nothing.
+  // Where such a file cannot be made as the old one is (a folder the user may not write, an
+  // owner the process may not give, a file with other names, a tail it may not read), the file
+  // is written in place. Each save first removes the file's temporaries whose process no longer
+  // runs. Ok only when all n bytes went in. Injections "fs.open", "fs.write", "fs.write.short".
   static Status replaceStart(std::string_view path, const void* data, size_t n);
 
   File() = default;
@@ -66,6 +72,11 @@ class File {
  private:
   File(int fd, Status status) : fd_(fd), status_(status) {}
   static File open(std::string_view path, int flags, ResolveFor purpose);
+  enum class Replaced { Done, Failed, NotPossible };
+  // replaceStart's whole replacement of the file open as `original` (status st) at `resolved`.
+  // NotPossible, with nothing changed, where the new file could not be made as the old one is.
+  static Replaced replaceBeside(const std::string& resolved, int original, const struct stat& st, const void* data,
+                                size_t n, const std::string& tail);
 
   int fd_ = -1;
   Status status_ = Status::InvalidObject;

@@ -1,5 +1,7 @@
 // The item file: read over the block, checked, defaulted, and written back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +10,7 @@
 #include "host/system/message_box.hpp"
 #include "host/system/testing.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/unprivileged.hpp"
 #include "world/item_data.hpp"
 
 namespace {
@@ -211,6 +214,33 @@ TEST_F(ItemFile, AFailedSaveLeavesTheFileAsItWasAndALinkedFileIsWrittenThrough) 
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/dat/itm.dat"));
   EXPECT_EQ(dir.read("kept/items"), Bytes(SavedBlock()) + std::string(88, 'y'));
+}
+
+// As a player runs the game: a file they made read-only is refused with the box and left as it
+// was; a file of theirs in a folder they may not write (an installation of another user) is saved.
+TEST_F(ItemFile, APlayersReadOnlyFileIsRefusedWithTheBoxAndOneInAFolderTheyMayNotWriteIsSaved) {
+  support::Unprivileged player;
+  if (!player.available()) GTEST_SKIP() << player.why();
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string old = Bytes(DefaultItemData()) + "tail";
+  dir.write("dat/itm.dat", old);
+  for (const char* path : {"dat", "dat/itm.dat"}) ASSERT_EQ(::chown(path, player.uid(), player.gid()), 0);
+  const auto save = [this] {
+    g_ItemData = SavedBlock();
+    SaveItemData();
+    std::string boxes;
+    for (const std::string& box : Boxes()) boxes += box + ";";
+    return boxes;
+  };
+
+  ::chmod("dat/itm.dat", 0444);
+  EXPECT_EQ(player.run(save), Box("書き込み失敗") + ";");
+  EXPECT_EQ(dir.read("dat/itm.dat"), old);
+
+  ::chmod("dat/itm.dat", 0644);
+  ::chmod("dat", 0555);
+  EXPECT_EQ(player.run(save), "");
+  EXPECT_EQ(dir.read("dat/itm.dat"), Bytes(SavedBlock()) + "tail");
 }
 
 TEST_F(ItemFile, SaveWithoutADataFolderReports) {
