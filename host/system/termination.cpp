@@ -19,6 +19,7 @@ std::atomic<int> s_modalDepth{0};     // open modal scopes
 std::atomic<pid_t> s_modalThread{0};  // the thread that shows the box
 std::atomic<pid_t> s_forkingParent{0};
 std::atomic<bool> s_inModalChild{false};
+std::atomic<pid_t> s_endingThread{0};  // the thread that ends the process, once one does
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
@@ -31,6 +32,21 @@ void writeAll(int fd, const char* p, size_t n) {
     p += w;
     n -= static_cast<size_t>(w);
   }
+}
+
+// Claims the ending of the process for the calling thread. Another thread that gets here
+// meanwhile waits for the first to end the process, writing nothing, and never returns.
+void claimEnding() {
+  const pid_t self = ::gettid();
+  pid_t none = 0;
+  if (s_endingThread.compare_exchange_strong(none, self) || none == self) return;
+  for (;;) ::pause();
+}
+
+// Ends the process with status at once, unless another thread already does.
+[[noreturn]] void endNow(int status) {
+  claimEnding();
+  ::_exit(status);
 }
 
 // "/proc/self/task/<tid>/children" without the allocator or stdio.
@@ -83,16 +99,17 @@ void killBoxChildren() {
 void onQuitSignal(int sig) {
   if (s_inModalChild.load()) ::_exit(128 + sig);
   if (s_modalDepth.load() > 0) {
+    claimEnding();
     killBoxChildren();
     ::_exit(128 + sig);
   }
   int first = 0;
-  if (!s_signal.compare_exchange_strong(first, sig)) ::_exit(128 + first);  // asked again
+  if (!s_signal.compare_exchange_strong(first, sig)) endNow(128 + first);  // asked again
   ::alarm(detail::kQuitGraceSeconds);
 }
 
 void onGraceOver(int) {
-  if (const int sig = s_signal.load()) ::_exit(128 + sig);
+  if (const int sig = s_signal.load()) endNow(128 + sig);
 }
 
 void beforeFork() { s_forkingParent.store(::getpid()); }
@@ -136,6 +153,7 @@ void installQuitSignals() {
 bool inModalChild() { return s_inModalChild.load(); }
 
 void endProcessNow(const char* line, int status) {
+  claimEnding();
   if (line) {
     writeAll(2, line, std::strlen(line));
     writeAll(2, "\n", 1);
@@ -144,6 +162,7 @@ void endProcessNow(const char* line, int status) {
 }
 
 void endWithModalBox(const char* line, int status) {
+  claimEnding();
   killBoxChildren();
   endProcessNow(line, status);
 }
@@ -151,7 +170,7 @@ void endWithModalBox(const char* line, int status) {
 ModalScope::ModalScope() {
   if (s_modalDepth.load() == 0) s_modalThread.store(::gettid());
   s_modalDepth.fetch_add(1);
-  if (const int sig = s_signal.load()) ::_exit(128 + sig);
+  if (const int sig = s_signal.load()) endNow(128 + sig);
 }
 
 ModalScope::~ModalScope() {

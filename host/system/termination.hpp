@@ -9,6 +9,10 @@
 // of its own (SDL's box on X forks one); that process is killed and reaped first, and dies with
 // the program in any case.
 //
+// The ending is one-shot: the first thread to end the process writes its line and exits; any
+// other that reaches an ending meanwhile (the X error handler while a watcher ends the game, a
+// signal) waits for it and writes nothing.
+//
 // Everything the signal handlers touch is async-signal-safe; checking for a pending signal
 // costs one atomic load.
 #pragma once
@@ -32,7 +36,8 @@ void installQuitSignals();
 bool inModalChild();
 
 // Writes `line` and a line break to standard error and ends the process with `status` at once:
-// no exit handler, no static destructor. Async-signal-safe.
+// no exit handler, no static destructor. Where another thread already ends the process, waits
+// for it instead and writes nothing. Async-signal-safe.
 [[noreturn]] void endProcessNow(const char* line, int status);
 
 // Kills and reaps the processes of the modal box now open (if any), then ends the process as
