@@ -251,8 +251,6 @@ Status File::replaceStart(std::string_view path, const void* data, size_t n) {
 
 File::Replaced File::replaceBeside(const std::string& resolved, int original, const struct stat& st,
                                    const void* data, size_t n, const std::string& tail) {
-  // A file with other names would keep its old content under them.
-  if (st.st_nlink > 1) return Replaced::NotPossible;
   // Through links, the file they name is the one replaced; it must be the file opened.
   std::optional<std::string> target = followLinks(resolved);
   struct stat now {};
@@ -262,6 +260,8 @@ File::Replaced File::replaceBeside(const std::string& resolved, int original, co
   const std::string folder = slash == std::string::npos ? "" : target->substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
   removeStaleTemporaries(folder, name);
+  // A file with other names would keep its old content under them.
+  if (st.st_nlink > 1) return Replaced::NotPossible;
 
   const std::string temp = folder + temporaryPrefix(name) + std::to_string(::getpid());
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
