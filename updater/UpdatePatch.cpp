@@ -150,6 +150,10 @@ void CUpdatePatch::ScanFolders(bool folders) {
 }
 
 void CUpdatePatch::CreateFolders() {
+  // A process that cannot open the few descriptors the copy needs stops here, before the first
+  // change, rather than part-way through the copy.
+  if (sourceTree && targetTree && !host::ok(host::ufs::TreeCopy::checkDescriptors()))
+    throw copyFailed(sourceFolder, targetFolder);
   for (const std::string& folder : foldersToCreate) {
     std::string path = targetFolder + folder;
     // A folder that already exists (a case-folding file system, a race) is not a failure.

@@ -306,12 +306,23 @@ struct TreeCopy::State {
     sync.start(std::move(fds));
   }
 
+  // The folder of a waiting temporary. One that cannot be reopened (the process may be out of
+  // descriptors) is tried again once the other chains let go of theirs, so that running short of
+  // descriptors leaves no temporary behind and no batch renamed in part.
+  int pendingFolder(const Pending& pending, std::string& leaf) {
+    int dir = renames.parentOf(pending.destination, leaf);
+    if (dir >= 0) return dir;
+    sources.release();
+    writes.release();
+    return renames.parentOf(pending.destination, leaf);
+  }
+
   // Removes the temporaries of a stage from index `from` on.
   void drop(std::vector<Pending>& stage, size_t from) {
     uint32_t code = lastError();
     std::string leaf;
     for (size_t i = from; i < stage.size(); ++i) {
-      int dir = renames.parentOf(stage[i].destination, leaf);
+      int dir = pendingFolder(stage[i], leaf);
       if (dir >= 0) ::unlinkat(dir, stage[i].temporary.c_str(), 0);
     }
     stage.clear();
@@ -332,7 +343,7 @@ struct TreeCopy::State {
     step();
     std::string leaf;
     for (size_t i = 0; i < syncing.size(); ++i) {
-      int dir = renames.parentOf(syncing[i].destination, leaf);
+      int dir = pendingFolder(syncing[i], leaf);
       if (dir < 0 || ::renameat(dir, syncing[i].temporary.c_str(), dir, leaf.c_str()) != 0) {
         if (dir >= 0) failWith(errno);
         failed = syncing[i].destination;
@@ -409,6 +420,15 @@ Status TreeCopy::finish() {
   // The renames and the folders made before the copy.
   s.startSync();
   if (!s.settle()) return Status::IoError;
+  return Status::Ok;
+}
+
+Status TreeCopy::checkDescriptors() {
+  std::vector<Fd> held;
+  held.emplace_back(::open("/", O_PATH | O_CLOEXEC));
+  while (held.back() && held.size() < kDescriptors)
+    held.emplace_back(::fcntl(held.back().get(), F_DUPFD_CLOEXEC, 0));
+  if (!held.back()) return failWith(errno), Status::Failed;
   return Status::Ok;
 }
 
@@ -594,8 +614,12 @@ FolderChain::FolderChain(const std::string& rootPath) {
   root_ = fd;
 }
 
-FolderChain::~FolderChain() {
+FolderChain::~FolderChain() { release(); }
+
+void FolderChain::release() {
   for (int fd : fds_) ::close(fd);
+  fds_.clear();
+  names_.clear();
 }
 
 int FolderChain::open(const std::string& relative) {
@@ -617,10 +641,23 @@ int FolderChain::parentOf(const std::string& relative, std::string& leaf) {
 int FolderChain::openComponents(std::vector<std::string> parts) {
   size_t same = 0;
   while (same < parts.size() && same < names_.size() && parts[same] == names_[same]) ++same;
-  for (size_t i = same; i < fds_.size(); ++i) ::close(fds_[i]);
-  names_.resize(same);
-  fds_.resize(same);
+  // The held folders are the deepest of names_; the shared part goes on from the deepest held
+  // one within it, or from the root when none is.
+  size_t above = names_.size() - fds_.size();  // the folders of names_ no longer held
+  if (same <= above) same = 0;
+  while (names_.size() > same) {
+    if (!fds_.empty()) {
+      ::close(fds_.back());
+      fds_.pop_back();
+    }
+    names_.pop_back();
+  }
   for (size_t i = same; i < parts.size(); ++i) {
+    // The shallowest goes first, so that no more than kHeldLevels are open even meanwhile.
+    if (fds_.size() == kHeldLevels) {
+      ::close(fds_.front());
+      fds_.pop_front();
+    }
     int at = fds_.empty() ? root_ : fds_.back();
     int next = ::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) return failWith(errno), -1;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,8 +80,11 @@ std::optional<Tree> openTree(const std::string& path);
 
 // The folders of one tree reached by descriptors, one component at a time relative to the
 // folder before (openat, never following a link), so that a path below the root may be of any
-// length. The chain to the folder asked for last stays open: the next folder in sorted or
-// breadth-first order opens only the components that differ.
+// length. The deepest few folders of the way to the folder asked for last stay open (at most
+// kHeldLevels descriptors besides the root, whatever the depth): the next folder in sorted or
+// breadth-first order opens only the components that differ, from the deepest open folder they
+// share, or from the root when the shared part lies above the open ones. Nothing climbs by ".."
+// (a folder moved meanwhile could lead that outside the tree).
 class FolderChain {
  public:
   explicit FolderChain(const Tree& tree);  // the tree must outlive the chain
@@ -95,6 +99,11 @@ class FolderChain {
   int open(const std::string& relative);
   // The descriptor of the folder that holds relative's last component, which goes to leaf.
   int parentOf(const std::string& relative, std::string& leaf);
+  // Closes the folders held below the root; the next call opens its way again.
+  void release();
+
+  // The folders held open at most (besides the root).
+  static constexpr size_t kHeldLevels = 8;
 
  private:
   int openComponents(std::vector<std::string> parts);
@@ -102,8 +111,8 @@ class FolderChain {
   Tree owned_;
   int root_ = -1;
   int rootError_ = 0;
-  std::vector<std::string> names_;
-  std::vector<int> fds_;
+  std::vector<std::string> names_;  // the way from the root to the folder reached last
+  std::deque<int> fds_;             // the deepest folders of that way, the last one names_ itself
 };
 
 // The kind of relative below the chain's root ("" for the root), examined without following a
@@ -138,14 +147,15 @@ CreateResult createFolder(const Tree& tree, const std::string& relativePath);
 // a batch; a full batch is synced (every file system written to, on a helper thread while the
 // next batch is written) and only then renamed into place, in its order. finish() does the same
 // for the last batch and syncs once more, so that the renames and the folders made before are
-// on disk when it returns. Folder descriptors stay open while their files are copied (the paths
-// come in sorted order). A link at a destination is replaced, never written through; a folder
-// there fails.
+// on disk when it returns. The deepest folders on the way stay open while their files are copied
+// (the paths come in sorted order), a few per FolderChain whatever the depth; the temporaries wait
+// by name, holding no descriptor. A link at a destination is replaced, never written through; a
+// folder there fails.
 //
-// A failed copy() or finish() leaves no temporary. The files before the failing one stay copied
-// (their batch is made durable and renamed first); the failing file and every later one are
-// unchanged. failedPath() tells which file failed, or is empty when making the copied files
-// durable (or renaming them) failed as a whole.
+// A failed copy() or finish() leaves no temporary, also when the process is out of descriptors.
+// The files before the failing one stay copied (their batch is made durable and renamed first);
+// the failing file and every later one are unchanged. failedPath() tells which file failed, or is
+// empty when making the copied files durable (or renaming them) failed as a whole.
 class TreeCopy {
  public:
   struct Limits {
@@ -167,6 +177,13 @@ class TreeCopy {
   // Renames what waits and syncs: Ok only when every copied file is in place and on disk.
   Status finish();
   const std::string& failedPath() const;
+
+  // The most descriptors a copy holds at once, whatever the depth: its three folder chains, a
+  // file and its temporary, and the folders it syncs (room for two file systems).
+  static constexpr size_t kDescriptors = 3 * FolderChain::kHeldLevels + 4;
+  // Ok when the process can open kDescriptors more now. Checked before an update changes
+  // anything, so that its copy does not stop part-way for want of them.
+  static Status checkDescriptors();
 
  private:
   struct State;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <string>
@@ -17,14 +18,16 @@
 
 namespace support {
 
-// The folder names from the top: "d01xxx…" to "d21xxx…", 200 bytes each.
-inline std::vector<std::string> deepFolders() {
+// The folder names from the top: "d01xxx…" to "d21xxx…", 200 bytes each. Another count or
+// length gives another chain ("d001xxxxxx" to "d400xxxxxx" for 400 and 10), the number written
+// with as many digits as the count has (at least two).
+inline std::vector<std::string> deepFolders(int count = 21, size_t length = 200) {
+  const size_t digits = std::max<size_t>(2, std::to_string(count).size());
   std::vector<std::string> names;
-  for (int i = 1; i <= 21; ++i) {
-    std::string name(200, 'x');
-    name[0] = 'd';
-    name[1] = static_cast<char>('0' + i / 10);
-    name[2] = static_cast<char>('0' + i % 10);
+  for (int i = 1; i <= count; ++i) {
+    std::string number = std::to_string(i);
+    std::string name = "d" + std::string(digits - number.size(), '0') + number;
+    name.resize(std::max(length, name.size()), 'x');
     names.push_back(std::move(name));
   }
   return names;

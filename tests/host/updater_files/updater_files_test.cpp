@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -109,6 +111,79 @@ TEST(UpdaterFiles, KindsAndListingsByFolderHaveNoPathLimit) {
   FolderChain none(dir.path() + "/nothing");
   EXPECT_EQ(listFolder(none, "").result, ListResult::Missing);
   EXPECT_EQ(entryKind(none, "top"), KindNone);
+}
+
+int openDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// One chain moved about a deep tree in every way a walk moves (deeper, back above the folders it
+// holds, across to a side branch, on after a step that failed) reaches the folder asked for each
+// time, and holds no more than its few descriptors at the bottom.
+TEST(UpdaterFiles, FolderChainReachesEachFolderHoldingAFewDescriptors) {
+  support::TempDir dir;
+  // Each level of a 40-folder chain holds a file naming it; level 12 also holds a side branch.
+  const std::vector<std::string> deep = support::deepFolders(40, 3);
+  auto way = [&](size_t level) {
+    return std::vector<std::string>(deep.begin(), deep.begin() + static_cast<long>(level));
+  };
+  for (size_t level = 0; level <= deep.size(); ++level)
+    ASSERT_TRUE(support::writeDeep(dir.path() + "/root", way(level), "at" + std::to_string(level), ""));
+  std::vector<std::string> side = way(12);
+  side.insert(side.end(), {"side", "s2"});
+  ASSERT_TRUE(support::writeDeep(dir.path() + "/root", side, "atside", ""));
+
+  struct Step {
+    std::string relative;
+    std::vector<std::string> names;  // empty: the folder is not there
+  };
+  auto level = [&](size_t n) {
+    std::vector<std::string> names = {"at" + std::to_string(n)};
+    if (n < deep.size()) names.push_back(deep[n]);
+    if (n == 12) names.push_back("side");
+    return Step{support::deepPath(way(n)), names};
+  };
+  auto missing = [&](size_t n) { return Step{support::deepPath(way(n), "missing"), {}}; };
+  // The folders just above and at the top of those held at the bottom, where a walk must start
+  // again from the root and where it need not.
+  constexpr size_t kHeld = FolderChain::kHeldLevels;
+  static_assert(kHeld < 20, "the chain is deeper than the folders held");
+  const Step steps[] = {
+      level(40),                                         // down from the root
+      level(40 - kHeld + 1),                             // the shallowest folder held
+      level(40),                                         // down again from there
+      level(40 - kHeld),                                 // just above the folders held
+      level(39),                                         // down from there
+      level(3),                                          // far above
+      level(0),                                          // the root itself
+      level(40),                                         //
+      Step{support::deepPath(side), {"atside"}},         // across to a side branch
+      Step{support::deepPath(way(12), "side"), {"s2"}},  // up within the folders held
+      level(40),                                         // back by the folders they share
+      missing(35),                                       // a step that fails...
+      level(36),                                         // ...and the way on from where it stopped
+      missing(2),                                        // a failed step far above
+      level(40),                                         //
+      level(12),                                         //
+  };
+
+  FolderChain chain(dir.path() + "/root");
+  const int before = openDescriptors();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.relative);
+    Listing l = listFolder(chain, step.relative);
+    std::vector<std::string> names;
+    for (auto& n : l.names) names.push_back(n.bytes);
+    EXPECT_EQ(l.result, step.names.empty() ? ListResult::Missing : ListResult::Ok);
+    EXPECT_EQ(names, step.names);
+  }
+  ASSERT_EQ(listFolder(chain, support::deepPath(deep)).result, ListResult::Ok);
+  EXPECT_LE(openDescriptors() - before, static_cast<int>(FolderChain::kHeldLevels));
+  chain.release();
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(entryKind(chain, support::deepPath(deep, "at40")), KindFile);
 }
 
 // One holder of a folder's lock at a time; the lock ends when its holder closes the folder.
@@ -216,6 +291,15 @@ TEST(UpdaterFiles, FailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_FALSE(temporaryIn("dst"));
 }
 
+// The temporaries anywhere below a folder, relative to it.
+std::vector<std::string> temporariesBelow(const std::string& root) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
+      out.push_back(e.path().lexically_relative(root).string());  // no lookup: deep paths are too long
+  return out;
+}
+
 // A source tree over an installation: files replaced, files new, a file larger than one chunk of
 // the copy, an empty file, and a link in the installation that must be replaced, not followed.
 struct KillFixture {
@@ -271,13 +355,7 @@ struct KillFixture {
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
-  std::vector<std::string> temporaries() const {
-    std::vector<std::string> out;
-    for (auto& e : std::filesystem::recursive_directory_iterator(dir.path() + "/dst"))
-      if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
-        out.push_back(std::filesystem::relative(e.path(), dir.path() + "/dst").string());
-    return out;
-  }
+  std::vector<std::string> temporaries() const { return temporariesBelow(dir.path() + "/dst"); }
 };
 
 TEST(UpdaterFiles, KilledAtAnyStepEveryFileIsOldOrNewAndALaterRunCleansUp) {
@@ -383,6 +461,59 @@ TEST(UpdaterFiles, AFailedSyncLeavesNoTemporaryAndNamesNoFile) {
     EXPECT_EQ(dir.read("dst/a"), c.a);
     EXPECT_FALSE(temporaryIn("dst"));
     host::test::clearFailures();
+  }
+}
+
+// Temporaries waiting deep in a tree (beyond the path limit, 400 folders down) when the copy
+// ends without them, its sync failing or the copy given up, while the process has almost no
+// descriptor to spare: every one of them is still removed, the installation keeps its old files,
+// and the failure reported is the copy's own.
+TEST(UpdaterFiles, CleanUpReachesDeepTemporariesWithNoDescriptorToSpare) {
+  const std::vector<std::string> deep = support::deepFolders(400, 10);
+  const std::vector<std::string> half(deep.begin(), deep.begin() + 200);
+  const std::string m = support::deepPath(half, "m"), z = support::deepPath(deep, "z");
+  // How the child ends (a sanitizer's report ends it with 1).
+  enum Exit { Cleaned = 0, CopyFailed = 10, TableNotFull, FinishSucceeded, OtherError };
+  struct Case {
+    const char* end;
+    bool finish;
+  };
+  for (const Case& c : {Case{"a failed sync", true}, Case{"given up before finish", false}}) {
+    SCOPED_TRACE(c.end);
+    support::TempDir dir;
+    for (const auto& [tree, age] : {std::pair{"src", "new"}, std::pair{"dst", "old"}}) {
+      ASSERT_TRUE(support::writeDeep(dir.path() + "/" + tree, half, "m", std::string(age) + " m"));
+      ASSERT_TRUE(support::writeDeep(dir.path() + "/" + tree, deep, "z", std::string(age) + " z"));
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+      // The usual limit, so that the table fills at once.
+      const struct rlimit limit = {1024, 1024};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      auto src = openTree("src"), dst = openTree("dst");
+      host::test::injectFailure("ufs.sync", host::test::When::Always);
+      Exit result = Cleaned;
+      {
+        TreeCopy copy(*src, *dst);
+        if (copy.copy(m, m) != host::Status::Ok || copy.copy(z, z) != host::Status::Ok) ::_exit(CopyFailed);
+        // Every descriptor is taken but four (the sanitizers' checks need a pipe): fewer than
+        // the way down to either temporary needs.
+        std::vector<int> taken;
+        for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::dup(fd)) taken.push_back(fd);
+        if (errno != EMFILE || taken.size() < 4) ::_exit(TableNotFull);
+        for (int i = 0; i < 4; ++i) ::close(taken[taken.size() - 1 - static_cast<size_t>(i)]);
+        if (c.finish && copy.finish() == host::Status::Ok) ::_exit(FinishSucceeded);
+        if (c.finish && lastError() != static_cast<uint32_t>(EIO)) result = OtherError;
+      }
+      ::_exit(result);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), Cleaned);
+    EXPECT_EQ(temporariesBelow(dir.path() + "/dst"), std::vector<std::string>{});
+    EXPECT_EQ(support::readDeep(dir.path() + "/dst", half, "m"), "old m");
+    EXPECT_EQ(support::readDeep(dir.path() + "/dst", deep, "z"), "old z");
   }
 }
 

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
+#include "tests/support/deep_path.hpp"
 #include "tests/updater/support/patch_tree.hpp"
 
 namespace {
@@ -23,16 +25,17 @@ struct RunResult {
 };
 
 // Copies the program into a patch folder (it takes "data" from beside itself; by default the
-// tree's own) and runs it there.
+// tree's own) and runs it there, with at most `descriptors` open files when that is given.
 RunResult runUpdater(const support::PatchTree& tree, const std::vector<std::string>& answers,
-                     const std::string& patch = "") {
+                     const std::string& patch = "", int descriptors = 0) {
   const std::string folder = patch.empty() ? tree.patch : patch;
   std::filesystem::copy_file(UPDATER_BINARY, folder + "/updater", std::filesystem::copy_options::overwrite_existing);
   std::string script;
   for (const auto& a : answers) script += a + "\n";
   tree.dir.write("answers", script);
-  std::string command = "cd '" + folder + "' && HOST_BACKEND=headless HOST_DIALOG_SCRIPT='" + tree.dir.path() +
-                        "/answers' ./updater 2>'" + tree.dir.path() + "/stderr'";
+  const std::string limit = descriptors > 0 ? "ulimit -n " + std::to_string(descriptors) + " && " : "";
+  std::string command = "cd '" + folder + "' && " + limit + "HOST_BACKEND=headless HOST_DIALOG_SCRIPT='" +
+                        tree.dir.path() + "/answers' ./updater 2>'" + tree.dir.path() + "/stderr'";
   int status = std::system(command.c_str());
   return RunResult{status, tree.dir.read("stderr")};
 }
@@ -168,6 +171,70 @@ TEST(UpdaterProgram, KilledAtAnyMomentEveryFileIsOldOrNewAndTheNextRunCleansUp) 
   EXPECT_EQ(temporariesIn(tree.app), std::vector<std::string>{});
   EXPECT_EQ(tree.appFile("d1/.updtmp-kept"), "not a temporary's name");
   EXPECT_TRUE(std::filesystem::is_directory(tree.app + "/d2/.updtmp-7-0000abcd"));
+}
+
+// A data tree 400 folders deep (4,400 bytes of path at the bottom) over an installation that has
+// most of it, run under limits of open files from below what the scan needs up to 64: each run
+// either updates it whole (every file new, the missing folders made, no temporary left) or stops
+// with its box before changing anything. With 64 it completes, and so does the next update over
+// the result.
+TEST(UpdaterProgram, ADeepTreeIsUpdatedWholeOrNotAtAllUnderALowLimitOfOpenFiles) {
+  const std::vector<std::string> deep = support::deepFolders(400, 10);
+  const std::vector<std::string> half(deep.begin(), deep.begin() + 200), most(deep.begin(), deep.end() - 5);
+  support::PatchTree tree;
+  auto install = [&] {
+    std::filesystem::remove_all(tree.app);
+    tree.installed("game", "old game");
+    tree.installed("a.txt", "old a");
+    ASSERT_TRUE(support::writeDeep(tree.app, half, "m.txt", "old m"));
+    ASSERT_TRUE(support::writeDeep(tree.app, most, "y.txt", "old y"));
+  };
+  auto publish = [&](const std::string& version) {
+    tree.data("a.txt", version + " a");
+    ASSERT_TRUE(support::writeDeep(tree.patch + "/data", half, "m.txt", version + " m"));
+    ASSERT_TRUE(support::writeDeep(tree.patch + "/data", deep, "z.txt", version + " z"));
+  };
+  using Files = std::vector<std::optional<std::string>>;
+  auto files = [&] {
+    return Files{tree.appFile("a.txt"), support::readDeep(tree.app, half, "m.txt"),
+                 support::readDeep(tree.app, most, "y.txt"), support::readDeep(tree.app, deep, "z.txt")};
+  };
+  const Files old = {"old a", "old m", "old y", std::nullopt};
+  auto updated = [](const std::string& version) {
+    return Files{version + " a", version + " m", "old y", version + " z"};
+  };
+  auto run = [&](int limit) {
+    return runUpdater(tree, {"yes", "folder " + tree.app, "ok"}, "", limit).transcript;
+  };
+
+  publish("1.01");
+  for (int limit : {12, 16, 20, 24, 32, 40, 64}) {
+    SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
+    install();
+    const std::vector<std::string> before = tree.listing("app");
+    const std::string transcript = run(limit);
+    if (transcript.find("message information ok") == std::string::npos) {
+      // Stopped by the scan, or by the copy before its first change.
+      const std::string copyFailed =
+          tree.patch + "/data\\r\\nから\\r\\n" + tree.app + "/\\r\\nへファイルをコピー出来ませんでした。";
+      EXPECT_LT(limit, 64) << transcript;
+      EXPECT_TRUE(has(transcript, abortLine("アップデートファイルの列挙に失敗しました。")) ||
+                  has(transcript, abortLine(copyFailed)))
+          << transcript;
+      EXPECT_EQ(tree.listing("app"), before);
+      EXPECT_EQ(files(), old);
+      continue;
+    }
+    EXPECT_TRUE(has(transcript, "dialog.int 1004 text=\"3\"")) << transcript;
+    EXPECT_EQ(files(), updated("1.01"));
+    EXPECT_EQ(temporariesIn(tree.app), std::vector<std::string>{});
+  }
+
+  publish("1.02");
+  const std::string transcript = run(64);
+  EXPECT_NE(transcript.find("message information ok"), std::string::npos) << transcript;
+  EXPECT_EQ(files(), updated("1.02"));
+  EXPECT_EQ(temporariesIn(tree.app), std::vector<std::string>{});
 }
 
 struct Case {

@@ -41,7 +41,7 @@ class PatchTree {
     std::vector<std::string> out;
     std::filesystem::path root = std::filesystem::path(dir.path()) / relative;
     for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
-      std::string rel = std::filesystem::relative(it->path(), root).string();
+      std::string rel = it->path().lexically_relative(root).string();  // no lookup: deep paths are too long
       if (it->is_symlink())
         out.push_back(rel + "->" + std::filesystem::read_symlink(it->path()).string());
       else if (it->is_directory())
