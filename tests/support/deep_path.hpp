@@ -25,9 +25,11 @@ inline std::vector<std::string> deepFolders(int count = 21, size_t length = 200)
   const size_t digits = std::max<size_t>(2, std::to_string(count).size());
   std::vector<std::string> names;
   for (int i = 1; i <= count; ++i) {
-    std::string number = std::to_string(i);
-    std::string name = "d" + std::string(digits - number.size(), '0') + number;
-    name.resize(std::max(length, name.size()), 'x');
+    // Filled in place: GCC 12 warns falsely about a concatenation here in Release builds.
+    std::string name(std::max(length, digits + 1), 'x');
+    name[0] = 'd';
+    for (size_t at = digits, rest = static_cast<size_t>(i); at > 0; --at, rest /= 10)
+      name[at] = static_cast<char>('0' + rest % 10);
     names.push_back(std::move(name));
   }
   return names;
