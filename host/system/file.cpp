@@ -83,24 +83,13 @@ int openRegular(const std::string& path, int flags, Status& status) {
   return fd;
 }
 
-// Reads until n bytes or the end of the file; empty on an I/O error.
-std::optional<size_t> readFully(int fd, char* buffer, size_t n) {
+// Reads until n bytes or the end of the file, from the position or (pread) from `at`; empty on
+// an I/O error.
+std::optional<size_t> readFully(int fd, char* buffer, size_t n, std::optional<off_t> at = std::nullopt) {
   size_t done = 0;
   while (done < n) {
-    ssize_t r = ::read(fd, buffer + done, n - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return std::nullopt;
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return done;
-}
-
-// Reads up to n bytes at offset, until the end of the file; empty on an I/O error.
-std::optional<size_t> preadFully(int fd, char* buffer, size_t n, off_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, buffer + done, n - done, offset + static_cast<off_t>(done));
+    ssize_t r = at ? ::pread(fd, buffer + done, n - done, *at + static_cast<off_t>(done))
+                   : ::read(fd, buffer + done, n - done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return std::nullopt;
     if (r == 0) break;
@@ -156,7 +145,7 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
       pid = pid * 10 + (c - '0');
     }
     if (pid <= 0 || pid > INT_MAX || pid == ::getpid()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // runs, perhaps as another user
+    if (detail::processRuns(static_cast<pid_t>(pid))) continue;
     stale.emplace_back(entry);
   }
   for (const std::string& entry : stale) {
@@ -234,7 +223,7 @@ Status File::replaceStart(std::string_view path, const void* data, size_t n) {
   bool tailRead = true;
   if (static_cast<uint64_t>(st.st_size) > n) {
     tail.resize(static_cast<size_t>(st.st_size) - n);
-    const std::optional<size_t> got = preadFully(fd, tail.data(), tail.size(), static_cast<off_t>(n));
+    const std::optional<size_t> got = readFully(fd, tail.data(), tail.size(), static_cast<off_t>(n));
     tailRead = got.has_value();
     if (got) tail.resize(*got);
   }
@@ -349,6 +338,8 @@ bool detail::equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
+
+bool detail::processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH); }
 
 std::optional<std::string> detail::readWholeFile(const std::string& path) {
   Status status;

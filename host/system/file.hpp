@@ -4,6 +4,8 @@
 // is found by its exact name first, then by matching each component case-insensitively.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -85,6 +87,10 @@ class File {
 namespace detail {
 // True when a and b are equal with ASCII letters folded (other bytes compare exactly).
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// True while a process with this number runs, also one of another user (and wherever that
+// cannot be told): a temporary file named after it may still be in use.
+bool processRuns(pid_t pid);
 
 // The whole content of a regular file at an already resolved path; empty when it cannot be
 // read. Used by readers that keep their own failure injection (the profile reader).

@@ -1,7 +1,6 @@
 #include "host/system/updater_files.hpp"
 
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include <map>
 #include <thread>
 
+#include "host/system/file.hpp"
 #include "host/system/testing.hpp"
 #include "host/system/updater_process.hpp"
 
@@ -450,7 +450,7 @@ bool temporaryInUse(std::string_view name) {
   for (size_t i = std::string_view(kTemporaryPrefix).size(); name[i] != '-'; ++i)
     pid = pid * 10 + static_cast<uint64_t>(name[i] - '0');
   if (pid == 0 || pid > INT_MAX || static_cast<pid_t>(pid) == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  return detail::processRuns(static_cast<pid_t>(pid));
 }
 
 Status removeTemporary(const Tree& tree, const std::string& relativePath) {
