@@ -29,8 +29,8 @@ std::optional<size_t> ReadAtStart(const char* path, unsigned char* buffer, size_
 }
 
 bool WriteAtStart(const char* path, const void* data, size_t n) {
-  // Whole or not at all: a failed write, or the program ending meanwhile, keeps the old file.
-  if (host::File::replaceStart(path, data, n) != host::Status::Ok) {
+  // In place, in one write: a record within one page is never left half-written.
+  if (host::File::writeStart(path, data, n) != host::Status::Ok) {
     ReportWriteFailure();
     return false;
   }

@@ -9,9 +9,10 @@
 // the file ends, and closes it. Empty when the file cannot be opened or a read fails.
 std::optional<size_t> ReadAtStart(const char* path, unsigned char* buffer, size_t n);
 
-// Writes `n` bytes at the start of `path` (created when missing, never truncated), whole: the
-// file holds either its old content or the new one, never a part. False, after
-// ReportWriteFailure, when any step fails (the file is then unchanged).
+// Writes `n` bytes (one record, within one page) over the start of `path` in one write, created
+// when missing and never truncated, then syncs and closes it. A process ended meanwhile leaves
+// the old record or the new one. False, after ReportWriteFailure, when opening, writing, syncing
+// or closing fails.
 bool WriteAtStart(const char* path, const void* data, size_t n);
 
 // The boxes "読み込み失敗" and "書き込み失敗".

@@ -61,6 +61,7 @@ void CheckItemData() {
 }
 
 void SaveItemData() {
+  static_assert(sizeof g_ItemData <= 4096, "saved in one write that stays within one page");
   if (g_ItemFileProtected) {
     ReportWriteFailure();
     return;

@@ -47,6 +47,8 @@ bool QuietSince(const ComboRecord& r, int n) {
 
 }  // namespace
 
+static_assert(sizeof(ComboRecord) <= 4096, "saved in one write that stays within one page");
+
 bool WriteComboFile() {
   return WriteAtStart(kComboFiles[Selected()], &g_ComboRecords[Selected()], sizeof(ComboRecord));
 }

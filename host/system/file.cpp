@@ -2,15 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "host/system/testing.hpp"
@@ -83,87 +78,17 @@ int openRegular(const std::string& path, int flags, Status& status) {
   return fd;
 }
 
-// Reads until n bytes or the end of the file, from the position or (pread) from `at`; empty on
-// an I/O error.
-std::optional<size_t> readFully(int fd, char* buffer, size_t n, std::optional<off_t> at = std::nullopt) {
+// Reads from the position until n bytes or the end of the file; empty on an I/O error.
+std::optional<size_t> readFully(int fd, char* buffer, size_t n) {
   size_t done = 0;
   while (done < n) {
-    ssize_t r = at ? ::pread(fd, buffer + done, n - done, *at + static_cast<off_t>(done))
-                   : ::read(fd, buffer + done, n - done);
+    ssize_t r = ::read(fd, buffer + done, n - done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return std::nullopt;
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
   return done;
-}
-
-// The path a chain of links starting at `path` ends at (`path` itself when it is no link); a
-// relative target is taken from its link's folder. Paths stay relative where they were, so no
-// folder above the current one needs to be searchable. Empty for a loop or an unreadable link.
-std::optional<std::string> followLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t got;
-    while ((got = ::readlink(path.c_str(), target.data(), target.size())) == static_cast<ssize_t>(target.size()))
-      target.resize(target.size() * 2);
-    if (got <= 0) return std::nullopt;
-    target.resize(static_cast<size_t>(got));
-    const size_t slash = path.rfind('/');
-    path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
-  }
-  return std::nullopt;
-}
-
-// The start of the names of a file's temporaries: ".<name>.tmp-", then the process number.
-std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
-
-// Removes the temporaries of `name` in `folder` that saves cut short left behind: regular files
-// only, and only where their process no longer runs (one that runs may be saving now).
-void removeStaleTemporaries(const std::string& folder, const std::string& name) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return;
-  }
-  const std::string prefix = temporaryPrefix(name);
-  std::vector<std::string> stale;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view entry(e->d_name);
-    if (entry.size() <= prefix.size() || entry.size() > prefix.size() + 10 || entry.substr(0, prefix.size()) != prefix)
-      continue;
-    long long pid = 0;
-    for (char c : entry.substr(prefix.size())) {
-      if (c < '0' || c > '9') {
-        pid = 0;
-        break;
-      }
-      pid = pid * 10 + (c - '0');
-    }
-    if (pid <= 0 || pid > INT_MAX || pid == ::getpid()) continue;
-    if (detail::processRuns(static_cast<pid_t>(pid))) continue;
-    stale.emplace_back(entry);
-  }
-  for (const std::string& entry : stale) {
-    struct stat st {};
-    if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      ::unlinkat(fd, entry.c_str(), 0);
-  }
-  ::closedir(dir);
-}
-
-// Gives `to` the access list of `from`, where `from` has one beyond its mode bits.
-bool copyAccessList(int from, int to) {
-  static const char kName[] = "system.posix_acl_access";
-  const ssize_t size = ::fgetxattr(from, kName, nullptr, 0);
-  if (size <= 0) return size == 0 || errno == ENODATA || errno == ENOTSUP;
-  std::vector<char> list(static_cast<size_t>(size));
-  const ssize_t got = ::fgetxattr(from, kName, list.data(), list.size());
-  return got > 0 && ::fsetxattr(to, kName, list.data(), static_cast<size_t>(got), 0) == 0;
 }
 
 }  // namespace
@@ -205,85 +130,25 @@ File File::openExisting(std::string_view path) { return open(path, O_RDONLY, Res
 File File::openReadAlways(std::string_view path) { return open(path, O_RDONLY | O_CREAT, ResolveFor::Create); }
 File File::openWriteAlways(std::string_view path) { return open(path, O_WRONLY | O_CREAT, ResolveFor::Create); }
 
-Status File::replaceStart(std::string_view path, const void* data, size_t n) {
-  if (detail::shouldFail("fs.open")) return Status::Failed;
-  std::optional<std::string> resolved = resolvePath(path, ResolveFor::Create);
-  if (!resolved) return Status::NotFound;
-  // Opened for writing first, as a plain write would be: a file the user may not write is never
-  // replaced. Created when missing (through a link, where the link points).
-  Status status;
-  int fd = openRegular(*resolved, O_RDWR | O_CREAT, status);
-  if (fd < 0) fd = openRegular(*resolved, O_WRONLY | O_CREAT, status);
-  if (fd < 0) return status;
-  ++openFiles();
-  File file(fd, Status::Ok);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return Status::IoError;
-  std::string tail;
-  bool tailRead = true;
-  if (static_cast<uint64_t>(st.st_size) > n) {
-    tail.resize(static_cast<size_t>(st.st_size) - n);
-    const std::optional<size_t> got = readFully(fd, tail.data(), tail.size(), static_cast<off_t>(n));
-    tailRead = got.has_value();
-    if (got) tail.resize(*got);
+Status File::writeStart(std::string_view path, const void* data, size_t n) {
+  File file = openWriteAlways(path);
+  if (!file) return file.status();
+  // One call at offset 0: a record within one page goes in whole or not at all, even when the
+  // process is killed meanwhile. Only a short count without an error leads to a second call.
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  bool failed = detail::shouldFail("fs.write");
+  size_t want = !failed && detail::shouldFail("fs.write.short") ? (n + 1) / 2 : n;
+  while (!failed && done < n) {
+    const ssize_t r = ::pwrite(file.fd_, bytes + done, want - done, static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) failed = true;
+    else done += static_cast<size_t>(r);
+    want = n;
   }
-  if (tailRead) {
-    const Replaced replaced = replaceBeside(*resolved, fd, st, data, n, tail);
-    if (replaced != Replaced::NotPossible) return replaced == Replaced::Done ? Status::Ok : Status::IoError;
-  }
-  // The file cannot be replaced as the user has it: written in place, over its start.
-  std::optional<size_t> written = file.write(data, n);
-  const bool whole = written && *written == n;
+  if (!failed && (detail::shouldFail("fs.sync") || ::fdatasync(file.fd_) != 0)) failed = true;
   const bool closed = file.close() == Status::Ok;
-  return whole && closed ? Status::Ok : Status::IoError;
-}
-
-File::Replaced File::replaceBeside(const std::string& resolved, int original, const struct stat& st,
-                                   const void* data, size_t n, const std::string& tail) {
-  // Through links, the file they name is the one replaced; it must be the file opened.
-  std::optional<std::string> target = followLinks(resolved);
-  struct stat now {};
-  if (!target || ::lstat(target->c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
-    return Replaced::NotPossible;
-  const size_t slash = target->rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : target->substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
-  removeStaleTemporaries(folder, name);
-  // A file with other names would keep its old content under them.
-  if (st.st_nlink > 1) return Replaced::NotPossible;
-
-  const std::string temp = folder + temporaryPrefix(name) + std::to_string(::getpid());
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-  int fd = ::open(temp.c_str(), flags, S_IRUSR | S_IWUSR);
-  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, S_IRUSR | S_IWUSR);
-  if (fd < 0) return Replaced::NotPossible;  // a folder the user may not write, say
-  ++openFiles();
-  File file(fd, Status::Ok);
-  auto abandon = [&](Replaced result) {
-    file.close();
-    ::unlink(temp.c_str());
-    return result;
-  };
-  // The owner, group, access list and mode the file has; where one cannot be given, the file is
-  // written in place instead.
-  struct stat made {};
-  if (::fstat(fd, &made) != 0) return abandon(Replaced::NotPossible);
-  if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
-    return abandon(Replaced::NotPossible);
-  if (!copyAccessList(original, fd) || ::fchmod(fd, st.st_mode & 07777) != 0) return abandon(Replaced::NotPossible);
-
-  std::optional<size_t> written = file.write(data, n);
-  bool whole = written && *written == n;
-  if (whole && !tail.empty()) {
-    written = file.write(tail.data(), tail.size());
-    whole = written && *written == tail.size();
-  }
-  // On the disk before the rename, so that a crash never leaves the name on an empty file.
-  if (whole && ::fsync(fd) != 0) whole = false;
-  if (!whole || file.close() != Status::Ok) return abandon(Replaced::Failed);
-  // Refused in a sticky folder for a file of another user, for one.
-  if (::rename(temp.c_str(), target->c_str()) != 0) return abandon(Replaced::NotPossible);
-  return Replaced::Done;
+  return !failed && closed ? Status::Ok : Status::IoError;
 }
 
 File::File(File&& other) noexcept : fd_(other.fd_), status_(other.status_) {
@@ -339,7 +204,6 @@ bool detail::equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool detail::processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH); }
 
 std::optional<std::string> detail::readWholeFile(const std::string& path) {
   Status status;

@@ -4,14 +4,10 @@
 // is found by its exact name first, then by matching each component case-insensitively.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct stat;
 
 #include "host/system/status.hpp"
 
@@ -38,17 +34,15 @@ class File {
   static File openReadAlways(std::string_view path);
   // Writes a file at position 0, creating it (user read-write) when missing; never truncates.
   static File openWriteAlways(std::string_view path);
-  // Writes n bytes over the start of a file as openWriteAlways and write would: a file the
-  // user may not write fails to open, a missing one is created user read-write (where a link
-  // points, for a link), bytes past n are kept. Where it can, the write is whole: into a
-  // temporary `.<name>.tmp-<pid>` beside the file (a link's target), given the file's owner,
-  // group, access list and mode, synced and renamed over it, so that an end of the process at
-  // any moment leaves the old content or the new one; a failed write then changes nothing.
-  // Where such a file cannot be made as the old one is (a folder the user may not write, an
-  // owner the process may not give, a file with other names, a tail it may not read), the file
-  // is written in place. Each save first removes the file's temporaries whose process no longer
-  // runs. Ok only when all n bytes went in. Injections "fs.open", "fs.write", "fs.write.short".
-  static Status replaceStart(std::string_view path, const void* data, size_t n);
+  // Writes n bytes over the start of a file opened as openWriteAlways opens it (so a file the
+  // user may not write fails to open), then syncs and closes it. The bytes go in with one pwrite
+  // at offset 0; only a short count without an error is followed by a write of the rest. The
+  // file itself stays the user's: same inode, owner, group, mode, access lists, extended
+  // attributes and other names; bytes past n are kept, and no new space is needed where the file
+  // already holds n bytes. Ok only when all n bytes went in, were synced and the file closed.
+  // Injections "fs.open", "fs.write" (nothing written), "fs.write.short" (the first call writes
+  // half), "fs.sync".
+  static Status writeStart(std::string_view path, const void* data, size_t n);
 
   File() = default;
   File(File&& other) noexcept;
@@ -74,11 +68,6 @@ class File {
  private:
   File(int fd, Status status) : fd_(fd), status_(status) {}
   static File open(std::string_view path, int flags, ResolveFor purpose);
-  enum class Replaced { Done, Failed, NotPossible };
-  // replaceStart's whole replacement of the file open as `original` (status st) at `resolved`.
-  // NotPossible, with nothing changed, where the new file could not be made as the old one is.
-  static Replaced replaceBeside(const std::string& resolved, int original, const struct stat& st, const void* data,
-                                size_t n, const std::string& tail);
 
   int fd_ = -1;
   Status status_ = Status::InvalidObject;
@@ -87,10 +76,6 @@ class File {
 namespace detail {
 // True when a and b are equal with ASCII letters folded (other bytes compare exactly).
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
-// True while a process with this number runs, also one of another user (and wherever that
-// cannot be told): a temporary file named after it may still be in use.
-bool processRuns(pid_t pid);
 
 // The whole content of a regular file at an already resolved path; empty when it cannot be
 // read. Used by readers that keep their own failure injection (the profile reader).

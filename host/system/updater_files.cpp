@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -450,7 +451,8 @@ bool temporaryInUse(std::string_view name) {
   for (size_t i = std::string_view(kTemporaryPrefix).size(); name[i] != '-'; ++i)
     pid = pid * 10 + static_cast<uint64_t>(name[i] - '0');
   if (pid == 0 || pid > INT_MAX || static_cast<pid_t>(pid) == ::getpid()) return false;
-  return detail::processRuns(static_cast<pid_t>(pid));
+  // Still in use while its process runs, also one of another user (and wherever that cannot be told).
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 Status removeTemporary(const Tree& tree, const std::string& relativePath) {

@@ -170,7 +170,7 @@ TEST_F(Score, TheItemFileHoldsTheBlockWithTheSelectedCombo) {
 }
 
 TEST_F(Score, AFailedWriteIsReportedAndTheProgressStaysInMemory) {
-  for (const char* failure : {"fs.open", "fs.write", "fs.write.short"}) {
+  for (const char* failure : {"fs.open", "fs.write", "fs.sync"}) {
     SCOPED_TRACE(failure);
     host::test::resetAll();
     SetUp();

@@ -171,43 +171,40 @@ TEST_F(ItemFile, AnUnreadableExistingFileGivesDefaultsAndIsNeverOverwritten) {
   }
 }
 
+// Each failed step shows the box once and play goes on; a write that fails before any byte went
+// in leaves the file as it was, and a first call that comes back short is followed by the rest.
 TEST_F(ItemFile, SaveOverwritesTheStartKeepsTheTailAndReportsFailures) {
-  dir.write("dat/itm.dat", std::string(200, 'x'));
-  g_ItemData = SavedBlock();
-  SaveItemData();
-  SaveItemData();
-  EXPECT_EQ(dir.read("dat/itm.dat"), Bytes(SavedBlock()) + std::string(88, 'x'));
-  EXPECT_TRUE(Boxes().empty());
-
-  for (const char* injection : {"fs.write.short", "fs.write", "fs.open"}) {
-    SCOPED_TRACE(injection);
+  const std::string old = Bytes(DefaultItemData()) + std::string(88, 'x');
+  const std::string saved = Bytes(SavedBlock()) + std::string(88, 'x');
+  struct Case {
+    const char* injection;  // nullptr: none
+    std::vector<std::string> boxes;
+    std::string file;
+  };
+  const Case cases[] = {
+      {nullptr, {}, saved},
+      {"fs.write.short", {}, saved},
+      {"fs.write", {Box("書き込み失敗")}, old},
+      {"fs.open", {Box("書き込み失敗")}, old},
+      {"fs.sync", {Box("書き込み失敗")}, saved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.injection ? c.injection : "no failure");
     host::test::resetAll();
-    g_ItemData.totalPoints = 1;
-    host::test::injectFailure(injection);
+    dir.write("dat/itm.dat", old);
+    g_ItemData = SavedBlock();
+    if (c.injection) host::test::injectFailure(c.injection);
     SaveItemData();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{Box("書き込み失敗")});
+    EXPECT_EQ(Boxes(), c.boxes);
+    EXPECT_EQ(dir.read("dat/itm.dat"), c.file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "/dat"), {}), 1);
   }
 }
 
-// A save is whole or nothing: a write that fails part-way leaves the file as it was, beside no
-// temporary file; a save through a link writes the file it names.
-TEST_F(ItemFile, AFailedSaveLeavesTheFileAsItWasAndALinkedFileIsWrittenThrough) {
-  const std::string saved = Bytes(SavedBlock()) + std::string(8, 'x');
-  for (const char* injection : {"fs.write.short", "fs.write"}) {
-    SCOPED_TRACE(injection);
-    host::test::resetAll();
-    dir.write("dat/itm.dat", saved);
-    g_ItemData = DefaultItemData();
-    host::test::injectFailure(injection);
-    SaveItemData();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{Box("書き込み失敗")});
-    EXPECT_EQ(dir.read("dat/itm.dat"), saved);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "/dat"), {}), 1);
-  }
-
-  host::test::resetAll();
+// A save through a link writes the file it names, and the link stays.
+TEST_F(ItemFile, ALinkedFileIsWrittenThrough) {
   dir.write("kept/items", std::string(200, 'y'));
-  std::filesystem::remove(dir.path() + "/dat/itm.dat");
+  dir.makeFolder("dat");
   std::filesystem::create_symlink("../kept/items", dir.path() + "/dat/itm.dat");
   g_ItemData = SavedBlock();
   SaveItemData();
