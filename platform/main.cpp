@@ -5,6 +5,8 @@
 #include "platform/win_main.hpp"
 
 int main() {
+  // A lost display shows first as a failed write to its connection: the game's own ending runs.
+  host::ignoreBrokenPipe();
   const host::Backend backend = host::backendFromEnvironment();
   host::start(backend);
   // A headless run has no real time: each clock read moves the fake clock by 1 ms, so that the

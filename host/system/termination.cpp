@@ -126,6 +126,8 @@ void onFork() {
 
 int quitSignal() { return s_signal.load(std::memory_order_relaxed); }
 
+void ignoreBrokenPipe() { ::signal(SIGPIPE, SIG_IGN); }
+
 namespace detail {
 
 void installQuitSignals() {

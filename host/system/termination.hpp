@@ -1,5 +1,6 @@
 // How the program ends when it is asked to from outside (SIGTERM, SIGINT, SIGHUP) or loses its
-// display. Installed by the game's real backend; the updater keeps the system's defaults.
+// display. Installed by the game's real backend; the updater keeps the system's defaults but for
+// SIGPIPE, which both programs ignore (ignoreBrokenPipe).
 //
 // A quit signal in play is only noted: the window's message pump turns it into the window's
 // close, the game's own quit path, and the program returns 128 + the signal's number. A second
@@ -21,6 +22,12 @@ namespace host {
 
 // The quit signal received so far, 0 for none. The game's main returns 128 + it.
 int quitSignal();
+
+// Ignores SIGPIPE for the whole process, so that a write to a closed pipe or socket (the
+// display's connection once the server is gone) fails with EPIPE instead of killing the
+// program, and the program's own ending for that failure runs. Called first in the game's and
+// the updater's main; tools that stop when their output is closed keep the default.
+void ignoreBrokenPipe();
 
 }  // namespace host
 

@@ -47,6 +47,14 @@ inline bool ProcessGone(pid_t pid) {
   return close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0 || line.compare(close + 1, 3, " X ") == 0;
 }
 
+// Whether the running process `pid` ignores signal `sig` (its SigIgn mask in /proc).
+inline bool IgnoresSignal(pid_t pid, int sig) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
 // Waits up to `limit` for every process of `pids` to be gone; those left are killed (a test
 // leaves none behind) and false is returned.
 inline bool AllGoneWithin(const std::vector<pid_t>& pids, std::chrono::milliseconds limit) {

@@ -130,6 +130,8 @@ TEST_F(GameEnding, ALostDisplayEndsThePlayingGameWithOneLineAndAFailureStatus) {
   WriteTitleTree();
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(WaitUntil([&] { return GameWindowShown(); }, "the game window"));
+  // A write to the dead connection must fail, not kill the game before its ending runs.
+  EXPECT_TRUE(support::IgnoresSignal(pid_, SIGPIPE));
   std::this_thread::sleep_for(300ms);  // into the title's frames
   const size_t before = dir_.read(stderrName_).size();
   LoseDisplay();
@@ -151,6 +153,9 @@ TEST_F(GameEnding, QuitSignalsEndThePlayingGame) {
     const int status = EndedStatus();
     // The shell's convention for a program a signal ended.
     EXPECT_EQ(ExitCode(status), 128 + sig);
+    // The server drops the ended game's window once it sees the connection closed; until then
+    // the next round would take it for its own game's window and signal a game still starting.
+    for (int i = 0; i < 100 && GameWindowShown(); ++i) std::this_thread::sleep_for(50ms);
     XCloseDisplay(display_);
     display_ = nullptr;
   }
