@@ -204,7 +204,6 @@ bool detail::equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-
 std::optional<std::string> detail::readWholeFile(const std::string& path) {
   Status status;
   int fd = openRegular(path, O_RDONLY, status);
